@@ -1,0 +1,302 @@
+// The source inventory: sorted FileNode lists, the directory search and the
+// include scan that drops every included file.
+#include "generator/inventory.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "generator/run.h"
+#include "generator/standins.h"
+#include "platform/dos/file.h"
+#include "platform/dos/find.h"
+#include "support/mem.h"
+
+namespace {
+
+constexpr std::uint8_t MESSAGE_ATTR = 0x17;
+constexpr std::size_t MESSAGE_SIZE = 1100;
+constexpr std::size_t DISK_NAME_MAX = 255;
+
+void show(const char *text)
+{
+    dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, MESSAGE_ATTR, win_exploding_frame);
+}
+
+void upcase(char *text)
+{
+    for (char *p = text; *p != '\0'; ++p)
+        if (*p >= 'a' && *p <= 'z')
+            *p = static_cast<char>(*p - 'a' + 'A');
+}
+
+bool has_control_byte(const char *name)
+{
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p != 0; ++p)
+        if (*p < 0x20 || *p == 0x7F)
+            return true;
+    return false;
+}
+
+char *copy_text(const char *text)
+{
+    std::size_t len = std::strlen(text);
+    auto *copy = static_cast<char *>(mem_alloc(len + 2));
+    if (copy != nullptr)
+        std::memcpy(copy, text, len + 1);
+    return copy;
+}
+
+void discard(FileNode *record)
+{
+    gen_free_list(record->angle_includes);
+    gen_free_list(record->quoted_includes);
+    mem_free(record->name);
+    mem_free(record->disk_name);
+    mem_free(record);
+}
+
+// The sorted insertion; disk_name, when given, is kept as the new record's
+// spelling on disk.
+FileNode *insert_node(FileNode *list, char *text, const char *disk_name)
+{
+    upcase(text);
+    if (gen_find_node(list, text) != nullptr)
+        return list;
+    FileNode *last = gen_last_node(list);
+
+    auto *record = static_cast<FileNode *>(mem_alloc(sizeof(FileNode)));
+    if (record == nullptr)
+        gen_fail("MALLOC ERROR\n", EXIT_NODE_MEMORY);
+    char *name = copy_text(text);
+    char *disk = nullptr;
+    if (name != nullptr && disk_name != nullptr) {
+        disk = copy_text(disk_name);
+        if (disk == nullptr) {
+            mem_free(name);
+            name = nullptr;
+        }
+    }
+    if (name == nullptr) {
+        mem_free(record);
+        gen_fail("MALLOC ERROR\n", EXIT_NAME_MEMORY);
+    }
+    *record = FileNode{name, 0, nullptr, nullptr, nullptr, disk};
+
+    if (list == nullptr)
+        return record;
+    if (std::strcmp(name, list->name) < 0) {
+        record->next = list;
+        return record;
+    }
+    if (std::strcmp(name, last->name) > 0) {
+        last->next = record;
+        return list;
+    }
+    FileNode *before = list;
+    while (before->next != nullptr && std::strcmp(before->next->name, name) < 0)
+        before = before->next;
+    record->next = before->next;
+    before->next = record;
+    return list;
+}
+
+void take_scan_buffer()
+{
+    if (run_state.scan_buffer != nullptr)
+        return;
+    run_state.scan_buffer = static_cast<unsigned char *>(mem_alloc(SCAN_BUFFER_SIZE));
+    if (run_state.scan_buffer == nullptr) {
+        show("MALLOC ERROR\n");
+        dos_abort();
+    }
+}
+
+// The name of a directive between open and close, both on the directive's
+// own line, which must be ended.
+char *delimited_name(const char *directive, char open, char close, char *buffer)
+{
+    buffer[0] = '\0';
+    std::size_t line = std::strcspn(directive, "\r\n");
+    if (directive[line] == '\0')
+        return buffer;
+    const char *first = static_cast<const char *>(std::memchr(directive, open, line));
+    if (first == nullptr)
+        return buffer;
+    const char *end = directive + line;
+    const char *last = static_cast<const char *>(std::memchr(first + 1, close, end - first - 1));
+    if (last == nullptr)
+        return buffer;
+    std::size_t len = last - first - 1;
+    if (len == 0 || len > MAX_INCLUDE_NAME)
+        return buffer;
+    std::memcpy(buffer, first + 1, len);
+    buffer[len] = '\0';
+    return buffer;
+}
+
+DosSearch g_search;  // kept here so that an exit during the search leaks nothing
+
+}  // namespace
+
+FileNode *gen_build_inventory()
+{
+    take_scan_buffer();
+    FileNode *list = nullptr;
+    list = gen_find_sources(list, "*.H");
+    list = gen_find_sources(list, "*.C");
+    if (list == nullptr)
+        gen_fail("No C files were found", EXIT_NO_SOURCES);
+    return list;
+}
+
+FileNode *gen_find_sources(FileNode *list, const char *pattern)
+{
+    if (dos_find_open(&g_search, pattern, 0xFF) != 0) {
+        if (errno == ENOMEM)
+            gen_fail("MALLOC ERROR\n", EXIT_NODE_MEMORY);
+        return list;
+    }
+    char message[MESSAGE_SIZE];
+    while (const DosEntry *entry = dos_find_next(&g_search)) {
+        if (has_control_byte(entry->name) || std::strlen(entry->name) > DISK_NAME_MAX) {
+            gen_compose(message, sizeof message, "%s has an unusable name, ignored\r\n", entry->name);
+            show(message);
+            continue;
+        }
+        if (entry->size >= static_cast<long>(SCAN_BUFFER_SIZE)) {
+            gen_compose(message, sizeof message, "%s is too large, ignored\r\n", entry->name);
+            show(message);
+            continue;
+        }
+        char text[DISK_NAME_MAX + 1];
+        std::strcpy(text, entry->name);
+        list = insert_node(list, text, entry->name);
+    }
+    dos_find_close(&g_search);
+    return list;
+}
+
+FileNode *gen_insert_sorted(FileNode *list, char *text) { return insert_node(list, text, nullptr); }
+
+FileNode *gen_find_node(FileNode *list, const char *name)
+{
+    for (FileNode *p = list; p != nullptr; p = p->next)
+        if (std::strcmp(p->name, name) == 0)
+            return p;
+    return nullptr;
+}
+
+FileNode *gen_last_node(FileNode *list)
+{
+    if (list == nullptr)
+        return nullptr;
+    while (list->next != nullptr)
+        list = list->next;
+    return list;
+}
+
+FileNode *gen_remove_node(FileNode *list, FileNode *record)
+{
+    if (record == nullptr || list == nullptr)
+        return list;
+    if (list == record) {
+        FileNode *head = record->next;
+        discard(record);
+        return head;
+    }
+    for (FileNode *p = list; p->next != nullptr; p = p->next) {
+        if (p->next == record) {
+            p->next = record->next;
+            discard(record);
+            break;
+        }
+    }
+    return list;
+}
+
+void gen_free_list(FileNode *list)
+{
+    while (list != nullptr) {
+        FileNode *next = list->next;
+        discard(list);
+        list = next;
+    }
+}
+
+FileNode *gen_scan_file(FileNode *record)
+{
+    char message[MESSAGE_SIZE];
+    gen_compose(message, sizeof message, "Scanning %s", record->name);
+    dlg_status(message, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, MESSAGE_ATTR, win_exploding_frame);
+
+    take_scan_buffer();
+    int handle = dos_open(gen_open_name(record));
+    long got = -1;
+    if (handle >= 0) {
+        std::memset(run_state.scan_buffer, 0, SCAN_BUFFER_SIZE);
+        got = dos_read(handle, run_state.scan_buffer, SCAN_BUFFER_SIZE - 1);
+        dos_close(handle);
+    }
+    if (got < 0) {
+        gen_compose(message, sizeof message, "OPEN ERROR on %s\r\n", record->name);
+        gen_fail(message, EXIT_SOURCE_OPEN);
+    }
+
+    FileNode *next = gen_scan_includes(record, reinterpret_cast<const char *>(run_state.scan_buffer));
+    dlg_status(nullptr, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, MESSAGE_ATTR, win_exploding_frame);
+    return next;
+}
+
+FileNode *gen_scan_includes(FileNode *record, const char *text)
+{
+    static const char DIRECTIVE[] = "#include";
+    bool names_itself = false;
+    for (const char *p = std::strstr(text, DIRECTIVE); p != nullptr; p = std::strstr(p + 1, DIRECTIVE)) {
+        if (p != text) {
+            unsigned char before = static_cast<unsigned char>(p[-1]);
+            if (before >= 0x20 && before <= 0x7E)
+                continue;
+        }
+        char *name = gen_quoted_name(p);
+        if (name[0] != '\0') {
+            record->quoted_includes = gen_insert_sorted(record->quoted_includes, name);
+        } else {
+            name = gen_angle_name(p);
+            if (name[0] == '\0')
+                continue;
+            record->angle_includes = gen_insert_sorted(record->angle_includes, name);
+        }
+        FileNode *named = gen_find_node(run_state.inventory, name);
+        if (named == record)
+            names_itself = true;  // taken out below, once its own scan is over
+        else if (named != nullptr)
+            run_state.inventory = gen_remove_node(run_state.inventory, named);
+    }
+    FileNode *next = record->next;
+    if (names_itself)
+        run_state.inventory = gen_remove_node(run_state.inventory, record);
+    return next;
+}
+
+char *gen_quoted_name(const char *directive)
+{
+    static char name[MAX_INCLUDE_NAME + 1];
+    return delimited_name(directive, '"', '"', name);
+}
+
+char *gen_angle_name(const char *directive)
+{
+    static char name[MAX_INCLUDE_NAME + 1];
+    return delimited_name(directive, '<', '>', name);
+}
+
+const char *gen_open_name(const FileNode *record)
+{
+    return record->disk_name != nullptr ? record->disk_name : record->name;
+}
+
+const char *gen_disk_name(const char *name)
+{
+    FileNode *record = gen_find_node(run_state.inventory, name);
+    return record != nullptr ? gen_open_name(record) : name;
+}

@@ -1,0 +1,232 @@
+// The makefile writers: header and macro block, counts, the first rule,
+// link, compile and library rules and the trailer, all through gen_write.
+#include "generator/makefile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "generator/run.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/file.h"
+
+namespace {
+
+constexpr std::size_t BASE_SIZE = 512;
+
+const char CREDIT_1[] = "BRAXOL: makefile generator for C sources";
+const char CREDIT_2[] = "BRAXOL: dependencies taken from quoted #include lines";
+
+void write_base(const FileNode *record)
+{
+    char base[BASE_SIZE];
+    gen_base_name(record->name, base, sizeof base);
+    gen_write_name(base);
+}
+
+void write_number(const char *format, int value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    gen_write(text);
+}
+
+}  // namespace
+
+void gen_write(const char *text)
+{
+    std::size_t len = std::strlen(text);
+    if (len == 0)
+        return;
+    if (run_state.output_file < 0 || dos_write(run_state.output_file, text, len) != static_cast<long>(len))
+        run_state.write_failed = true;
+}
+
+void gen_write_name(const char *text)
+{
+    char chunk[BASE_SIZE];
+    std::size_t used = 0;
+    for (const char *p = text; *p != '\0'; ++p) {
+        if (used + 2 >= sizeof chunk) {
+            chunk[used] = '\0';
+            gen_write(chunk);
+            used = 0;
+        }
+        chunk[used++] = *p;
+        if (*p == '$')
+            chunk[used++] = '$';
+    }
+    chunk[used] = '\0';
+    gen_write(chunk);
+}
+
+void gen_write_header()
+{
+    const MakeSettings &s = run_state.settings;
+    gen_write("#-------------------> make file by BRAXOL\r\n");
+    char date[64];
+    dos_date_time(date, sizeof date);
+    date[std::strcspn(date, "\n")] = '\0';
+    gen_write("#-------------------> ");
+    gen_write(date);
+    gen_write("\r\n\r\n");
+
+    const struct {
+        const char *label;
+        const char *value;
+    } macros[] = {
+        {"COMPILER         = ", "TCC "},
+        {"LIBRARIAN_NAME   = ", s.librarian_name},
+        {"PROJECT_LIBRARY  = ", s.project_library},
+        {"EXE_OPTIONS      = ", s.exe_options},
+        {"OBJ_OPTIONS      = ", s.obj_options},
+        {"LIBRARIAN_SUFFIX = ", s.librarian_suffix},
+        {"LIBRARIAN_PREFIX = ", s.librarian_prefix},
+        {"LINK_PREFIX      = ", s.link_prefix},
+        {"LINK_SUFFIX      = ", s.link_suffix},
+    };
+    for (const auto &m : macros) {
+        gen_write(m.label);
+        gen_write(m.value);
+        gen_write("\r\n");
+    }
+    gen_write("\r\n\r\n");
+}
+
+void gen_write_counts()
+{
+    write_number("# NUMBER OF EXE FILES:  %5d\r\n", run_state.exe_count);
+    write_number("# NUMBER OF OBJ FILES:  %5d\r\n", run_state.obj_count);
+    gen_write("\r\n\r\n");
+}
+
+void gen_write_object_list()
+{
+    for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
+        if (p->disposition != ProjectLibrary)
+            continue;
+        gen_write("  \\\r\n");
+        gen_write("\t");
+        write_base(p);
+        gen_write(".OBJ");
+    }
+}
+
+void gen_write_first_rule()
+{
+    if (run_state.exe_count == 0) {
+        if (run_state.library_used != 1)
+            return;
+        gen_write("# MAKE rule for library only\r\n");
+        gen_write("$(PROJECT_LIBRARY):  ");
+        gen_write_object_list();
+        gen_write("\r\n\r\n");
+    } else if (run_state.exe_count >= 2) {
+        gen_write("#  MAKE rule to force creation of multiple exe files\r\n");
+        gen_write("COMPLETE:  ");
+        for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
+            if (p->disposition != ExeProgram)
+                continue;
+            gen_write("  \\\r\n");
+            gen_write("\t");
+            write_base(p);
+            gen_write(".EXE");
+        }
+        gen_write("\r\n\r\n\r\n");
+    }
+}
+
+void gen_write_link_rules()
+{
+    bool library = run_state.library_used == 1;
+    for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
+        if (p->disposition != ExeProgram)
+            continue;
+        write_base(p);
+        gen_write(".EXE:  ");
+        write_base(p);
+        gen_write(".OBJ");
+        if (library)
+            gen_write(" $(PROJECT_LIBRARY) ");
+        gen_write("\r\n");
+        gen_write("\t$(LINK_PREFIX) ");
+        write_base(p);
+        gen_write(", ");
+        write_base(p);
+        gen_write(library ? ",, $(PROJECT_LIBRARY) $(LINK_SUFFIX) \r\n" : ",,  $(LINK_SUFFIX) \r\n");
+        gen_write("\r\n");
+    }
+}
+
+void gen_write_dependencies(const FileNode *record)
+{
+    for (const FileNode *p = record->quoted_includes; p != nullptr; p = p->next) {
+        gen_write("  \\\r\n");
+        gen_write("\t");
+        gen_write_name(p->name);
+    }
+}
+
+void gen_write_compile_rules()
+{
+    const MakeSettings &s = run_state.settings;
+    for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
+        if (p->disposition != ProjectLibrary && p->disposition != ExeProgram)
+            continue;
+        write_base(p);
+        gen_write(".OBJ:  ");
+        write_base(p);
+        gen_write(".c");
+        gen_write_dependencies(p);
+        gen_write("\r\n");
+        gen_write("\t$(COMPILER)  $(OBJ_OPTIONS) ");
+        gen_write_name(p->name);
+        gen_write("\r\n");
+        if (p->disposition == ProjectLibrary) {
+            gen_write("\t");
+            gen_write(s.librarian_prefix);
+            gen_write(" ");
+            write_base(p);
+            gen_write(" ");
+            gen_write(s.librarian_suffix);
+            gen_write("\r\n");
+        }
+        gen_write("\r\n");
+    }
+}
+
+void gen_write_library_rule()
+{
+    if (run_state.library_used != 1 || run_state.exe_count == 0)
+        return;
+    gen_write("$(PROJECT_LIBRARY):  ");
+    gen_write_object_list();
+    gen_write("\r\n");
+}
+
+void gen_write_trailer()
+{
+    gen_write("\r\n\r\n\r\n");
+    gen_write("#------------------> end of makefile by BRAXOL\r\n\r\n");
+    for (const char *credit : {CREDIT_1, CREDIT_2}) {
+        gen_write("#------------------> ");
+        gen_write(credit);
+        gen_write("\r\n");
+    }
+}
+
+void gen_base_name(const char *name, char *base, std::size_t size)
+{
+    if (size == 0)
+        return;
+    const char *start = name;
+    for (const char *p = name; *p != '\0'; ++p)
+        if (*p == ':' || *p == '\\' || *p == '/')
+            start = p + 1;
+    const char *dot = std::strrchr(start, '.');
+    std::size_t len = dot != nullptr ? static_cast<std::size_t>(dot - start) : std::strlen(start);
+    if (len >= size)
+        len = size - 1;
+    std::memcpy(base, start, len);
+    base[len] = '\0';
+}
