@@ -1,0 +1,172 @@
+// Field objects: creation from a template in one block, value, slot and
+// attached-text operations.
+#include "image/field.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "display/fatal.h"
+#include "support/mem.h"
+
+namespace {
+
+std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+void show_slot(Field *f, std::int16_t i, char c) { f->display[f->slot_offsets[i]] = c; }
+
+}  // namespace
+
+Field *fld_create(const char *tmpl, char *bound_string, const FieldHooks *hooks, std::int16_t row,
+                  std::int16_t col, std::int16_t text_count)
+{
+    std::size_t width = std::strlen(tmpl);
+    if (width > INT16_MAX)
+        return nullptr;
+    std::size_t slots = 0;
+    for (std::size_t j = 0; j < width; ++j)
+        slots += tmpl[j] == FLD_SLOT;
+    if (text_count < 1)
+        text_count = 1;
+
+    // Record, slot offsets, text pointers, value, display.
+    std::size_t offsets_at = sizeof(Field);
+    std::size_t texts_at = round_up(offsets_at + slots * sizeof(std::int16_t), alignof(const char *));
+    std::size_t value_at = texts_at + static_cast<std::size_t>(text_count) * sizeof(const char *);
+    std::size_t display_at = value_at + slots + 1;
+    std::size_t size = display_at + width + 1;
+    auto *block = static_cast<unsigned char *>(mem_alloc(size));
+    if (!block)
+        return nullptr;
+
+    auto *f = reinterpret_cast<Field *>(block);
+    f->slot_offsets = reinterpret_cast<std::int16_t *>(block + offsets_at);
+    f->texts = reinterpret_cast<const char **>(block + texts_at);
+    f->value = reinterpret_cast<char *>(block + value_at);
+    f->display = reinterpret_cast<char *>(block + display_at);
+    std::memset(f->value, 0, slots + 1);
+    std::memset(f->display, ' ', width);
+    f->display[width] = '\0';
+    std::int16_t k = 0;
+    for (std::size_t j = 0; j < width; ++j) {
+        if (tmpl[j] == FLD_SLOT)
+            f->slot_offsets[k++] = static_cast<std::int16_t>(j);
+        else
+            f->display[j] = tmpl[j];
+    }
+    for (std::int16_t t = 0; t < text_count; ++t)
+        f->texts[t] = nullptr;
+    f->width = static_cast<std::int16_t>(width);
+    f->slot_count = k;
+    f->hooks = hooks;
+    f->bound_string = bound_string;
+    f->text_count = text_count;
+    f->row = row;
+    f->col = col;
+    f->own_attr = 0;
+    f->own_current_attr = 0;
+    f->prev_in_row = -1;
+    f->next_in_row = -1;
+    f->pos_in_row = 0;
+    f->flags = 0;
+    return f;
+}
+
+void fld_destroy(Field *field)
+{
+    if (!fld_is_valid(field))
+        fatal_error(1, 0);
+    mem_free(field);
+}
+
+int fld_is_valid(const Field *field) { return field && field->value && field->slot_offsets ? 1 : 0; }
+
+void fld_set_value(Field *field, const char *s)
+{
+    if (!fld_is_valid(field))
+        fatal_error(12, 0);
+    if (!s)
+        s = "";
+    if (s[0] == '\0' && field->value[0] == '\0')
+        return;
+    bool ended = false;
+    for (std::int16_t i = 0; i < field->slot_count; ++i) {
+        if (!ended && s[i] == '\0')
+            ended = true;
+        char c = ended ? '\0' : s[i];
+        field->value[i] = c;
+        show_slot(field, i, ended ? ' ' : c);
+    }
+}
+
+void fld_set_char(Field *field, std::int16_t slot, char c)
+{
+    if (!fld_is_valid(field))
+        fatal_error(11, 0);
+    if (slot < 0 || slot >= field->slot_count)
+        fatal_error(10, 0);
+    std::int16_t len = static_cast<std::int16_t>(std::strlen(field->value));
+    for (std::int16_t i = len; i < slot; ++i)
+        field->value[i] = ' ';
+    if (c == '\0') {
+        // A NUL ends the value here; the slots from this one on show blanks.
+        for (std::int16_t i = slot; i < field->slot_count; ++i) {
+            field->value[i] = '\0';
+            show_slot(field, i, ' ');
+        }
+        return;
+    }
+    field->value[slot] = c;
+    show_slot(field, slot, c);
+}
+
+int fld_set_text(Field *field, std::int16_t index, const char *text)
+{
+    if (!fld_is_valid(field))
+        fatal_error(14, 0);
+    if (index < 0 || index >= field->text_count)
+        return 0;
+    field->texts[index] = text;
+    return 1;
+}
+
+const char *fld_get_text(const Field *field, std::int16_t index)
+{
+    if (!fld_is_valid(field))
+        fatal_error(13, 0);
+    if (index < 0 || index >= field->text_count)
+        return nullptr;
+    return field->texts[index];
+}
+
+std::int16_t fld_first_slot(const Field *field)
+{
+    if (!fld_is_valid(field))
+        fatal_error(2, 0);
+    return field->slot_count <= 0 ? -1 : 0;
+}
+
+std::int16_t fld_value_end(const Field *field)
+{
+    if (!fld_is_valid(field))
+        fatal_error(6, 0);
+    if (field->slot_count <= 0)
+        return -1;
+    return static_cast<std::int16_t>(std::strlen(field->value));
+}
+
+std::int16_t fld_next_slot(const Field *field, std::int16_t slot)
+{
+    if (!fld_is_valid(field))
+        fatal_error(7, 0);
+    if (slot < 0 || slot >= field->width)
+        fatal_error(8, 0);
+    return slot + 1 < field->slot_count ? static_cast<std::int16_t>(slot + 1) : -1;
+}
+
+std::int16_t fld_prev_slot(const Field *field, std::int16_t slot)
+{
+    // No validity check here; a missing field counts as an index out of range.
+    if (!field || slot < 0 || slot >= field->width)
+        fatal_error(9, 0);
+    return slot > 0 ? static_cast<std::int16_t>(slot - 1) : -1;
+}
