@@ -54,9 +54,13 @@ struct PcFrontEnd {
 void pc_attach_front_end(const PcFrontEnd *front_end);
 
 // Front end side: queue one PC key code (scan code high, character low). The
-// Insert key (scan code 52h) flips bit 7 of the shift state as it is queued.
+// Insert key (scan code 52h, character 0 or E0h) flips bit 7 of the shift
+// state as it is queued. A full queue (256 keys) drops the key.
 void pc_push_key(std::uint16_t code);
 int pc_queued_keys();
+
+// Reads of the CRT status port (3DAh or 3BAh) since power-on.
+unsigned long pc_status_reads();
 
 // Front end side: what the screen shows, for drawing it.
 struct PcVideoState {
