@@ -1,0 +1,123 @@
+// File handles: binary reads and writes, exclusive creation, the name test
+// and the injected failures of the open, write and close paths.
+#include "platform/dos/file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/dos/scratch_dir.h"
+
+namespace {
+
+using DosFile = ScratchDir;
+
+TEST_F(DosFile, ReadsBytesUnchanged)
+{
+    const std::string bytes("a\r\nb\x1a\0c\r", 9);
+    put_file("f.c", bytes);
+    int h = dos_open("f.c");
+    ASSERT_GE(h, 0);
+    char buffer[32] = {};
+    EXPECT_EQ(dos_read(h, buffer, sizeof buffer), 9);
+    EXPECT_EQ(std::string(buffer, 9), bytes);
+    EXPECT_EQ(dos_read(h, buffer, sizeof buffer), 0);
+    EXPECT_EQ(dos_close(h), 0);
+}
+
+TEST_F(DosFile, OpenRefusesWhatIsNotARegularFile)
+{
+    ASSERT_EQ(mkdir("d.c", 0755), 0);
+    ASSERT_EQ(mkfifo("p.c", 0644), 0);  // opening must not block waiting for a writer
+    errno = 0;
+    EXPECT_EQ(dos_open("d.c"), -1);
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(dos_open("p.c"), -1);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(dos_open("missing.c"), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(DosFile, CreateNewWritesBinaryAndRefusesAnyExistingName)
+{
+    int h = dos_create_new("TMP1.$$$");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_write(h, "x\r\ny", 4), 4);
+    EXPECT_EQ(dos_close(h), 0);
+    EXPECT_EQ(file_bytes("TMP1.$$$"), "x\r\ny");
+
+    put_file("taken", "keep");
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+    ASSERT_EQ(symlink("taken", "link"), 0);
+    for (const char *name : {"TMP1.$$$", "taken", "dangling", "link"}) {
+        errno = 0;
+        EXPECT_EQ(dos_create_new(name), -1) << name;
+        EXPECT_EQ(errno, EEXIST) << name;
+    }
+    EXPECT_FALSE(exists("nowhere"));
+    EXPECT_EQ(file_bytes("taken"), "keep");
+}
+
+TEST_F(DosFile, NameExistsSeesDanglingLinks)
+{
+    put_file("f", "");
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+    ASSERT_EQ(mkdir("d", 0755), 0);
+    EXPECT_TRUE(dos_name_exists("f"));
+    EXPECT_TRUE(dos_name_exists("dangling"));
+    EXPECT_TRUE(dos_name_exists("d"));
+    EXPECT_FALSE(dos_name_exists("nowhere"));
+}
+
+TEST_F(DosFile, InjectedWriteFailureHitsOnlyTheNthWrite)
+{
+    int h = dos_create_new("out");
+    ASSERT_GE(h, 0);
+    dos_fail_write_nth(2);
+    EXPECT_EQ(dos_write(h, "ab", 2), 2);
+    errno = 0;
+    EXPECT_EQ(dos_write(h, "cd", 2), 0);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(dos_write(h, "ef", 2), 2);
+    dos_close(h);
+    EXPECT_EQ(file_bytes("out"), "abef");
+}
+
+TEST_F(DosFile, FullDiskCutsTheCrossingWriteAndRefusesLaterOnes)
+{
+    int h = dos_create_new("out");
+    ASSERT_GE(h, 0);
+    dos_disk_full_after(5);
+    EXPECT_EQ(dos_write(h, "abc", 3), 3);
+    errno = 0;
+    EXPECT_EQ(dos_write(h, "defg", 4), 2);
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(dos_write(h, "h", 1), 0);
+    EXPECT_EQ(errno, ENOSPC);
+    dos_fail_off();
+    EXPECT_EQ(dos_write(h, "i", 1), 1);
+    dos_close(h);
+    EXPECT_EQ(file_bytes("out"), "abcdei");
+}
+
+TEST_F(DosFile, InjectedCloseAndOpenFailures)
+{
+    put_file("f", "x");
+    int h = dos_open("f");
+    ASSERT_GE(h, 0);
+    dos_fail_close_nth(1);
+    errno = 0;
+    EXPECT_EQ(dos_close(h), -1);
+    EXPECT_EQ(errno, EIO);
+
+    dos_fail_open_nth(2);
+    int first = dos_open("f");
+    EXPECT_GE(first, 0);
+    errno = 0;
+    EXPECT_EQ(dos_create_new("new"), -1);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_FALSE(exists("new"));
+    dos_close(first);
+}
+
+}  // namespace

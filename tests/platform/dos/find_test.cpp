@@ -1,0 +1,141 @@
+// Directory search: pattern matching, which entries qualify, their order and
+// sizes, and running out of memory.
+#include "platform/dos/find.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/dos/scratch_dir.h"
+
+namespace {
+
+struct Found {
+    std::string name;
+    long size;
+    std::uint8_t attrib;
+};
+
+std::vector<Found> search(const char *pattern, std::uint8_t mask)
+{
+    DosSearch s;
+    std::vector<Found> found;
+    EXPECT_EQ(dos_find_open(&s, pattern, mask), 0);
+    while (const DosEntry *e = dos_find_next(&s))
+        found.push_back({e->name, e->size, e->attrib});
+    dos_find_close(&s);
+    return found;
+}
+
+std::vector<std::string> names(const std::vector<Found> &found)
+{
+    std::vector<std::string> out;
+    for (const Found &f : found)
+        out.push_back(f.name);
+    return out;
+}
+
+TEST(DosMatch, PatternTable)
+{
+    struct Case {
+        const char *pattern;
+        const char *name;
+        bool match;
+    } cases[] = {
+        {"*.H", "util.h", true},   {"*.H", "UTIL.H", true},     {"*.H", "util.hh", false},
+        {"*.H", "util.c", false},  {"*.H", "util", false},      {"*.H", "a.b.h", true},
+        {"*.H", "h", false},       {"*.C", "x.c", true},        {"*.C", "x.cpp", false},
+        {"*.C", "x.c.bak", false}, {"*.C", ".c", true},         {"?.C", "ab.c", false},
+        {"?.C", "a.c", true},      {"A*.C", "abc.C", true},     {"A*.C", "bac.c", false},
+        {"*.*", "noext", true},    {"*X*.C", "aaXbb.c", true},  {"*X*.C", "aabb.c", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(dos_match(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+}
+
+using DosFind = ScratchDir;
+
+TEST_F(DosFind, EntriesComeInByteOrderOfTheirNames)
+{
+    for (const char *name : {"b.c", "B.C", "a.C", "_z.c", "A.c", "~.c", "other.h"})
+        put_file(name, "x");
+    EXPECT_EQ(names(search("*.C", 0xFF)), (std::vector<std::string>{"A.c", "B.C", "_z.c", "a.C", "b.c", "~.c"}));
+}
+
+TEST_F(DosFind, RegularFilesAndDirectoriesQualifyOtherKindsDoNot)
+{
+    put_file("plain.c", std::string(1234, 'x'));
+    put_file("target.txt", std::string(77, 'y'));
+    ASSERT_EQ(mkdir("dir.c", 0755), 0);
+    ASSERT_EQ(symlink("target.txt", "link.c"), 0);
+    ASSERT_EQ(symlink("missing.txt", "dangling.c"), 0);
+    ASSERT_EQ(mkfifo("fifo.c", 0644), 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s/sock.c", dir_.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+
+    std::vector<Found> found = search("*.C", 0xFF);
+    close(sock);
+    ASSERT_EQ(names(found), (std::vector<std::string>{"dir.c", "link.c", "plain.c"}));
+    EXPECT_EQ(found[0].size, 0);
+    EXPECT_EQ(found[0].attrib & FA_DIREC, FA_DIREC);
+    EXPECT_EQ(found[1].size, 77);  // the link is followed
+    EXPECT_EQ(found[2].size, 1234);
+    EXPECT_EQ(found[2].attrib & FA_DIREC, 0);
+}
+
+TEST_F(DosFind, MaskDecidesOnDirectoriesAndHiddenNames)
+{
+    put_file("a.c", "");
+    put_file(".hidden.c", "");
+    ASSERT_EQ(mkdir("d.c", 0755), 0);
+    EXPECT_EQ(names(search("*.C", 0)), (std::vector<std::string>{"a.c"}));
+    EXPECT_EQ(names(search("*.C", FA_DIREC)), (std::vector<std::string>{"a.c", "d.c"}));
+    EXPECT_EQ(names(search("*.C", 0xFF)), (std::vector<std::string>{".hidden.c", "a.c", "d.c"}));
+}
+
+TEST_F(DosFind, ReadOnlyFilesCarryTheAttribute)
+{
+    put_file("ro.c", "");
+    ASSERT_EQ(chmod("ro.c", 0444), 0);
+    std::vector<Found> found = search("*.C", 0xFF);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].attrib & FA_RDONLY, FA_RDONLY);
+}
+
+TEST_F(DosFind, EmptyResultAndExhaustedSearch)
+{
+    DosSearch s;
+    ASSERT_EQ(dos_find_open(&s, "*.C", 0xFF), 0);
+    EXPECT_EQ(dos_find_next(&s), nullptr);
+    EXPECT_EQ(dos_find_next(&s), nullptr);
+    dos_find_close(&s);
+}
+
+TEST_F(DosFind, EveryFailedAllocationReportsNoMemoryAndLeaksNothing)
+{
+    for (int i = 0; i < 40; ++i)
+        put_file("f" + std::to_string(i) + ".c", "");
+    long before = mem_alloc_count();
+    EXPECT_EQ(search("*.C", 0xFF).size(), 40u);
+    long used = mem_alloc_count() - before;
+    ASSERT_GE(used, 3);
+    for (long n = 1; n <= used; ++n) {
+        mem_fail_nth(n);
+        DosSearch s;
+        errno = 0;
+        EXPECT_EQ(dos_find_open(&s, "*.C", 0xFF), -1) << "allocation " << n;
+        EXPECT_EQ(errno, ENOMEM);
+        EXPECT_EQ(dos_find_next(&s), nullptr);
+        dos_find_close(&s);
+    }
+    mem_fail_off();
+}
+
+}  // namespace
