@@ -1,0 +1,81 @@
+// Shared helpers of the display tests: a fresh machine and library state, a
+// counting table layered over the started PC driver, and stdout capture for
+// the fatal error tests.
+#pragma once
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/driver.h"
+#include "display/frames.h"
+#include "display/screen.h"
+#include "platform/headless/headless.h"
+#include "support/mem.h"
+
+// A powered-on machine with the driver unstarted, the identity attribute map,
+// and no saved rectangles.
+inline void display_reset(PcAdapter adapter = PcAdapter::VGA)
+{
+    mem_fail_off();
+    headless_start(adapter);
+    for (int i = 0; i < 256; ++i)
+        attr_map[i] = static_cast<std::uint8_t>(i);
+    attr_map_on = 1;
+    scr_drop_all_saved();
+}
+
+struct CountingDriver {
+    DisplayDriver table;  // installed; forwards to pc
+    DisplayDriver pc;     // the PC driver's entries
+    std::vector<int> writes;  // count of each drv_write_cells call
+    std::vector<int> reads;   // count of each drv_read_cells call
+};
+inline CountingDriver counting;
+
+inline void counting_write(std::int16_t row, std::int16_t col, const Cell *cells, std::int16_t count)
+{
+    counting.writes.push_back(count);
+    counting.pc.drv_write_cells(row, col, cells, count);
+}
+
+inline void counting_read(std::int16_t row, std::int16_t col, Cell *cells, std::int16_t count)
+{
+    counting.reads.push_back(count);
+    counting.pc.drv_read_cells(row, col, cells, count);
+}
+
+// Starts the PC driver, then installs a copy of its table that counts cell transfers.
+inline void install_counting_driver()
+{
+    drv_rows();
+    counting.pc = *drv_current;
+    counting.table = counting.pc;
+    counting.table.drv_init = nullptr;
+    counting.table.drv_write_cells = counting_write;
+    counting.table.drv_read_cells = counting_read;
+    counting.writes.clear();
+    counting.reads.clear();
+    drv_install(&counting.table);
+}
+
+// Fills rows 0 .. rows - 1 with a pattern whose cells all differ.
+inline void fill_screen_pattern()
+{
+    for (int r = 0; r < drv_rows(); ++r)
+        for (int c = 0; c < drv_columns(); ++c) {
+            Cell cell = cell_make(static_cast<std::uint8_t>('!' + (r * 7 + c) % 90), static_cast<Attribute>(r + c));
+            drv_write_cells(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c), &cell, 1);
+        }
+}
+
+// In a death test's child: what the program prints on stdout goes to stderr,
+// where the death test reads it.
+inline void stdout_to_stderr()
+{
+    std::fflush(stdout);
+    dup2(2, 1);
+}
