@@ -17,7 +17,7 @@
 #include "support/mem.h"
 
 // A powered-on machine with the driver unstarted, the identity attribute map,
-// and no saved rectangles.
+// no scratch buffer and no saved rectangles.
 inline void display_reset(PcAdapter adapter = PcAdapter::VGA)
 {
     mem_fail_off();
@@ -25,6 +25,9 @@ inline void display_reset(PcAdapter adapter = PcAdapter::VGA)
     for (int i = 0; i < 256; ++i)
         attr_map[i] = static_cast<std::uint8_t>(i);
     attr_map_on = 1;
+    mem_free(scratch_row);
+    scratch_row = nullptr;
+    scratch_cells = 0;
     scr_drop_all_saved();
 }
 
