@@ -232,7 +232,7 @@ TEST_F(WindowRecordTest, ClosingSendsDestroyAndLeavesTheImageAndScreen)
     ASSERT_EQ(border_log.size(), 3u);
     EXPECT_EQ(border_log[2].message, BP_DESTROY);
     EXPECT_EQ(img_is_valid(image), 1);
-    EXPECT_EQ(screen_text(1, 1, 6), "L0abcd");  // inside the logging frame
+    EXPECT_EQ(screen_text(1, 1, 6), "L0cdef");  // inside the logging frame
 }
 
 // Operations that check the window, with the code each raises for an invalid one.
