@@ -43,6 +43,7 @@ TEST(ScreenWriteText, RunsArePaddedClippedAndWrittenOnce)
         {"a 0 byte ends the text only as the stop", 5, 0, std::string("A\0B", 3), 3, '\n', 3,
          std::string("A\0B.", 4), 3},
         {"run ending on the last column", 6, 77, "XYZ", 3, 0, 3, "XYZ", 3},
+        {"run one past the last column", 8, 78, "ABC", 3, 0, 2, "AB", 2},
         {"col = columns", 1, 80, "ABC", 5, 0, 0, "", 0},
         {"row = rows", 25, 0, "ABC", 5, 0, 0, "", 0},
         {"width 0", 3, 0, "ABC", 0, 0, 0, "...", 0},
@@ -55,6 +56,7 @@ TEST(ScreenWriteText, RunsArePaddedClippedAndWrittenOnce)
         EXPECT_EQ(scr_write_text(c.row, c.col, text, 0x1F, c.width, c.stop), text + c.stopped_at);
         if (c.row < 25) {
             EXPECT_EQ(headless_row(c.row).substr(c.col, c.row_after.size()), c.row_after);
+            EXPECT_EQ(headless_row(c.row + 1), std::string(80, '.')) << "a run never wraps";
         }
         if (c.written) {
             ASSERT_EQ(counting.writes.size(), 1u);
