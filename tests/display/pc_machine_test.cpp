@@ -1,0 +1,124 @@
+// The emulated PC under the driver: when it calls its front end, its key
+// queue, and the BIOS data area it keeps.
+#include <string>
+
+#include "display_fixture.h"
+#include "platform/pc/pc.h"
+
+namespace {
+
+std::string calls;  // what the front end was asked, in order
+std::vector<std::uint16_t> pending;
+
+const PcFrontEnd logging_front_end = {
+    .present = [] { calls += "present;"; },
+    .pump_input =
+        [](int timeout) {
+            calls += "pump " + std::to_string(timeout) + ";";
+            if (timeout < 0 && !pending.empty()) {
+                pc_push_key(pending.front());
+                pending.erase(pending.begin());
+            }
+        },
+    .get_time = [](PcTime *t) { calls += "time;"; *t = {1, 2, 3, static_cast<std::uint8_t>(calls.size() % 100)}; },
+    .speaker = nullptr,
+};
+
+void attach_logger()
+{
+    display_reset();
+    drv_rows();
+    pc_attach_front_end(&logging_front_end);
+    calls.clear();
+    pending.clear();
+}
+
+}  // namespace
+
+TEST(PcMachine, FrontEndIsAskedToShowTheScreenWhenTheProgramCouldLook)
+{
+    attach_logger();
+    pending = {0x1C0D, 0x011B};
+    EXPECT_EQ(drv_read_key(), 0x1C0D);
+    EXPECT_EQ(calls, "present;pump -1;");
+    calls.clear();
+    EXPECT_EQ(drv_key_ready(), 0);
+    EXPECT_EQ(calls, "present;pump 0;");
+    calls.clear();
+    drv_ticks();
+    EXPECT_EQ(calls, "time;present;");
+    calls.clear();
+    Cell c = cell_make('x', 7);
+    drv_write_cells(0, 0, &c, 1);
+    drv_set_cursor(1, 1);
+    drv_shift_state();
+    EXPECT_EQ(calls, "") << "screen and cursor changes wait for the next look";
+    pc_push_key(0x3B00);
+    EXPECT_EQ(drv_read_key(), 0x3B00);
+    EXPECT_EQ(calls, "present;") << "a queued key needs no input pump";
+}
+
+TEST(PcMachine, KeyQueueHolds256KeysAndDropsTheRest)
+{
+    display_reset();
+    for (int i = 0; i < 300; ++i)
+        pc_push_key(static_cast<std::uint16_t>(0x1E00 + i));
+    EXPECT_EQ(pc_queued_keys(), 256);
+    EXPECT_EQ(drv_read_key(), 0x1E00);
+    pc_push_key(0x011B);
+    drv_flush_keys();
+    EXPECT_EQ(pc_queued_keys(), 0);
+}
+
+TEST(PcMachine, BiosDataAreaFollowsTheMode)
+{
+    struct Case {
+        PcAdapter adapter;
+        std::uint8_t mode;
+        std::uint16_t crtc;
+        int columns, rows_after_8x8_font;
+    };
+    const Case cases[] = {
+        {PcAdapter::VGA, 3, 0x3D4, 80, 50}, {PcAdapter::EGA, 3, 0x3D4, 80, 43}, {PcAdapter::EGA, 7, 0x3B4, 80, 43},
+        {PcAdapter::CGA, 1, 0x3D4, 40, 25}, {PcAdapter::MONO, 7, 0x3B4, 80, 25},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "adapter " << static_cast<int>(c.adapter) << ", mode " << int{c.mode});
+        display_reset(c.adapter);
+        PcRegs r = {};
+        r.h.ah = 0x00;
+        r.h.al = c.mode;
+        pc_int86(0x10, &r, &r);
+        const std::uint8_t *bda = pc_far(0x40, 0);
+        EXPECT_EQ(bda[0x49], c.mode);
+        EXPECT_EQ(bda[0x4A] | (bda[0x4B] << 8), c.columns);
+        EXPECT_EQ(bda[0x63] | (bda[0x64] << 8), c.crtc);
+        r = {};
+        r.x.ax = 0x1112;
+        pc_int86(0x10, &r, &r);
+        EXPECT_EQ(pc_video_state().rows, c.rows_after_8x8_font);
+    }
+}
+
+TEST(PcMachine, VideoStateShowsTheCursorInTheFontsScanLines)
+{
+    struct Case {
+        PcAdapter adapter;
+        std::int16_t code;
+        int start, end, char_height;
+    };
+    const Case cases[] = {
+        {PcAdapter::VGA, CURSOR_UNDERLINE, 12, 15, 16}, {PcAdapter::VGA, CURSOR_BLOCK, 0, 15, 16},
+        {PcAdapter::VGA, CURSOR_LOWER_HALF, 6, 15, 16}, {PcAdapter::CGA, CURSOR_UNDERLINE, 6, 7, 8},
+        {PcAdapter::MONO, CURSOR_UNDERLINE, 12, 13, 14}, {PcAdapter::VGA, CURSOR_HIDDEN, 0x20, 0, 16},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "adapter " << static_cast<int>(c.adapter) << ", code " << c.code);
+        display_reset(c.adapter);
+        drv_set_cursor_shape(c.code);
+        PcVideoState s = pc_video_state();
+        EXPECT_EQ(s.cursor_start, c.start);
+        EXPECT_EQ(s.cursor_end, c.end);
+        EXPECT_EQ(s.char_height, c.char_height);
+    }
+}
