@@ -39,9 +39,11 @@ struct Recorder {
     int begins = 0;
     int ends = 0;
     int ticks = 0;
-    int calls = 0;  // every call of any entry
+    int calls = 0;       // every call of any entry
+    std::string events;  // 'S' drv_scroll, 'T' drv_ticks, 'W' drv_write_cells, in order
     void clear()
     {
+        events.clear();
         scrolls.clear();
         write_rows.clear();
         begins = ends = ticks = calls = 0;
@@ -52,18 +54,26 @@ inline Recorder rec;
 inline void rec_scroll(std::int16_t t, std::int16_t l, std::int16_t b, std::int16_t r, std::int16_t n, Attribute a)
 {
     ++rec.calls;
+    rec.events += 'S';
     rec.scrolls.push_back({t, l, b, r, n, a});
     rec.pc.drv_scroll(t, l, b, r, n, a);
 }
 inline void rec_write(std::int16_t row, std::int16_t col, const Cell *cells, std::int16_t count)
 {
     ++rec.calls;
+    rec.events += 'W';
     rec.write_rows.push_back(row);
     rec.pc.drv_write_cells(row, col, cells, count);
 }
 inline void rec_begin() { ++rec.calls; ++rec.begins; rec.pc.drv_begin_update(); }
 inline void rec_end() { ++rec.calls; ++rec.ends; rec.pc.drv_end_update(); }
-inline std::uint16_t rec_ticks() { ++rec.calls; ++rec.ticks; return rec.pc.drv_ticks(); }
+inline std::uint16_t rec_ticks()
+{
+    ++rec.calls;
+    ++rec.ticks;
+    rec.events += 'T';
+    return rec.pc.drv_ticks();
+}
 inline void rec_set_cursor(std::int16_t r, std::int16_t c) { ++rec.calls; rec.pc.drv_set_cursor(r, c); }
 
 // Starts the PC driver, then installs a copy of its table that records calls.
