@@ -1,0 +1,27 @@
+// Code page 437 as the terminal shows it: one Unicode glyph per byte, and a
+// plain fallback for terminals whose locale is not UTF-8.
+#pragma once
+#include <cstdint>
+
+// The glyph of every byte, control bytes included (0x01 is a smiling face,
+// 0x7F a house), so that no screen byte reaches the terminal as a control.
+extern const char32_t term_cp437_unicode[256];
+
+// How a byte is drawn without UTF-8: a printable ASCII character, or one of
+// the curses line-drawing characters.
+enum class TermAcs : std::uint8_t {
+    NONE,  // use the ASCII character
+    HLINE, VLINE, ULCORNER, URCORNER, LLCORNER, LRCORNER,
+    LTEE, RTEE, TTEE, BTEE, PLUS,
+    CKBOARD, BLOCK, BULLET, DIAMOND, DEGREE, PLMINUS,
+    LARROW, RARROW, UARROW, DARROW,
+    LEQUAL, GEQUAL, PI, STERLING,
+};
+struct TermFallback {
+    char ascii;   // printable ASCII (0x20-0x7E), used when acs is NONE or unavailable
+    TermAcs acs;
+};
+extern const TermFallback term_cp437_fallback[256];
+
+// The byte whose glyph is c, or -1 when code page 437 has none (U+0020 gives 0x20).
+int term_cp437_from_unicode(char32_t c);

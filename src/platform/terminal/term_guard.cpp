@@ -1,0 +1,315 @@
+// The terminal's way back on every exit: saved modes, a prepared reset
+// string, held standard streams, and the signal handlers that use them.
+#include "platform/terminal/term_guard.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <termios.h>
+#include <unistd.h>
+
+// Present in sanitizer builds: lets a sanitizer's report end restore the terminal too.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
+namespace {
+
+constexpr int RESET_MAX = 512;
+
+struct Guard {
+    volatile sig_atomic_t active;  // the terminal is ours and must be given back
+    int tty_in;
+    int tty_out;
+    termios saved_in;
+    termios saved_out;
+    bool have_in;
+    bool have_out;
+    int real_out;  // the standard streams as they were, while held
+    int real_err;
+    int held_out;  // temporary files standing in for them
+    int held_err;
+    char reset[RESET_MAX];
+    int reset_length;
+    int wake_fd;
+    volatile sig_atomic_t events;
+    volatile sig_atomic_t in_output;
+    volatile sig_atomic_t deferred_signal;
+};
+
+Guard guard = {.active = 0, .tty_in = -1, .tty_out = -1, .saved_in = {}, .saved_out = {}, .have_in = false,
+               .have_out = false, .real_out = -1, .real_err = -1, .held_out = -1, .held_err = -1, .reset = {},
+               .reset_length = 0, .wake_fd = -1, .events = 0, .in_output = 0, .deferred_signal = 0};
+
+const int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+const int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+char alt_stack[64 * 1024];
+
+void write_all(int fd, const char *data, long length)
+{
+    while (length > 0) {
+        ssize_t n = write(fd, data, static_cast<std::size_t>(length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        data += n;
+        length -= n;
+    }
+}
+
+// Copies what a held file got to fd.
+void copy_held(int held, int fd)
+{
+    char block[4096];
+    if (lseek(held, 0, SEEK_SET) < 0)
+        return;
+    for (;;) {
+        ssize_t n = read(held, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        write_all(fd, block, n);
+    }
+}
+
+int make_held_file(const char *name)
+{
+    int fd = memfd_create(name, MFD_CLOEXEC);
+    if (fd >= 0)
+        return fd;
+    char path[] = "/tmp/braxol-XXXXXX";
+    fd = mkstemp(path);
+    if (fd >= 0) {
+        unlink(path);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    return fd;
+}
+
+// Puts fds 1 and 2 back and writes out what they got meanwhile.
+void release_streams()
+{
+    if (guard.held_out >= 0) {
+        dup2(guard.real_out, 1);
+        copy_held(guard.held_out, 1);
+        close(guard.held_out);
+        close(guard.real_out);
+        guard.held_out = guard.real_out = -1;
+    }
+    if (guard.held_err >= 0) {
+        dup2(guard.real_err, 2);
+        copy_held(guard.held_err, 2);
+        close(guard.held_err);
+        close(guard.real_err);
+        guard.held_err = guard.real_err = -1;
+    }
+}
+
+void restore_modes()
+{
+    if (guard.have_out)
+        tcsetattr(guard.tty_out, TCSANOW, &guard.saved_out);
+    if (guard.have_in)
+        tcsetattr(guard.tty_in, TCSANOW, &guard.saved_in);
+}
+
+void wake()
+{
+    if (guard.wake_fd >= 0) {
+        char b = 0;
+        ssize_t ignored = write(guard.wake_fd, &b, 1);
+        (void)ignored;
+    }
+}
+
+void on_event(int sig)
+{
+    int saved_errno = errno;
+    if (sig == SIGWINCH)
+        guard.events = guard.events | TERM_EVENT_RESIZE;
+    else if (sig == SIGTSTP)
+        guard.events = guard.events | TERM_EVENT_SUSPEND;
+    else if (sig == SIGCONT)
+        guard.events = guard.events | TERM_EVENT_CONTINUE;
+    wake();
+    errno = saved_errno;
+}
+
+void on_fatal(int sig)
+{
+    if (guard.in_output) {
+        guard.deferred_signal = sig;
+        return;
+    }
+    term_guard_die(sig);
+}
+
+struct sigaction crash_previous[sizeof crash_signals / sizeof crash_signals[0]];
+
+void on_crash(int sig, siginfo_t *info, void *)
+{
+    term_guard_restore_raw();
+    // Hand the signal to whoever had it before (the default action, or a
+    // sanitizer's report): a fault repeats on return, a sent signal is resent.
+    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
+        if (crash_signals[i] == sig)
+            sigaction(sig, &crash_previous[i], nullptr);
+    if (info == nullptr || info->si_code <= 0 || sig == SIGABRT || sig == SIGTRAP || sig == SIGSYS)
+        raise(sig);
+}
+
+void set_handler(int sig, void (*handler)(int), int flags)
+{
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = handler;
+    sa.sa_flags = flags;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void term_guard_begin(int tty_in, int tty_out, bool hold)
+{
+    guard.tty_in = tty_in;
+    guard.tty_out = tty_out;
+    guard.have_out = tcgetattr(tty_out, &guard.saved_out) == 0;
+    guard.have_in = tty_in != tty_out && tcgetattr(tty_in, &guard.saved_in) == 0;
+    guard.events = 0;
+    guard.deferred_signal = 0;
+    guard.in_output = 0;
+    if (hold) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        guard.held_out = make_held_file("braxol-stdout");
+        guard.held_err = make_held_file("braxol-stderr");
+        if (guard.held_out >= 0) {
+            guard.real_out = fcntl(1, F_DUPFD_CLOEXEC, 3);
+            dup2(guard.held_out, 1);
+        }
+        if (guard.held_err >= 0) {
+            guard.real_err = fcntl(2, F_DUPFD_CLOEXEC, 3);
+            dup2(guard.held_err, 2);
+        }
+    }
+    guard.active = 1;
+}
+
+void term_guard_set_reset(const char *bytes, int length)
+{
+    if (length > RESET_MAX)
+        length = RESET_MAX;
+    // A signal handler may read the string meanwhile: make it empty first.
+    guard.reset_length = 0;
+    std::memcpy(guard.reset, bytes, static_cast<std::size_t>(length));
+    guard.reset_length = length;
+}
+
+void term_guard_install_signals(int wake_fd)
+{
+    guard.wake_fd = wake_fd;
+    stack_t ss;
+    std::memset(&ss, 0, sizeof ss);
+    ss.ss_sp = alt_stack;
+    ss.ss_size = sizeof alt_stack;
+    sigaltstack(&ss, nullptr);
+    for (int sig : fatal_signals)
+        set_handler(sig, on_fatal, 0);
+    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i) {
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_sigaction = on_crash;
+        sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&sa.sa_mask);
+        sigaction(crash_signals[i], &sa, &crash_previous[i]);
+    }
+    if (__sanitizer_set_death_callback != nullptr)
+        __sanitizer_set_death_callback(term_guard_restore_raw);
+    set_handler(SIGWINCH, on_event, SA_RESTART);
+    set_handler(SIGTSTP, on_event, SA_RESTART);
+    set_handler(SIGCONT, on_event, SA_RESTART);
+}
+
+bool term_guard_active() { return guard.active != 0; }
+
+void term_guard_finish()
+{
+    if (!guard.active)
+        return;
+    guard.active = 0;
+    restore_modes();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    release_streams();
+    for (int sig : fatal_signals)
+        set_handler(sig, SIG_DFL, 0);
+    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
+        sigaction(crash_signals[i], &crash_previous[i], nullptr);
+    set_handler(SIGTSTP, SIG_DFL, 0);
+    set_handler(SIGWINCH, SIG_DFL, 0);
+    set_handler(SIGCONT, SIG_DFL, 0);
+}
+
+void term_guard_restore_raw()
+{
+    if (!guard.active)
+        return;
+    guard.active = 0;
+    write_all(guard.tty_out, guard.reset, guard.reset_length);
+    restore_modes();
+    release_streams();
+}
+
+void term_guard_die(int sig)
+{
+    term_guard_restore_raw();
+    set_handler(sig, SIG_DFL, 0);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    raise(sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    _exit(128 + sig);  // only if the signal could not end the process
+}
+
+void term_guard_output_begin() { guard.in_output = 1; }
+
+void term_guard_output_end()
+{
+    guard.in_output = 0;
+    if (guard.deferred_signal)
+        term_guard_die(guard.deferred_signal);
+}
+
+int term_guard_take_events()
+{
+    sigset_t set, old;
+    sigemptyset(&set);
+    sigaddset(&set, SIGWINCH);
+    sigaddset(&set, SIGTSTP);
+    sigaddset(&set, SIGCONT);
+    sigprocmask(SIG_BLOCK, &set, &old);
+    int events = guard.events;
+    guard.events = 0;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    return events;
+}
+
+void term_guard_restore_modes() { restore_modes(); }
+
+void term_guard_stop_self()
+{
+    set_handler(SIGTSTP, SIG_DFL, 0);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);
+    set_handler(SIGTSTP, on_event, SA_RESTART);
+}

@@ -1,0 +1,40 @@
+// Giving the terminal back: the saved terminal modes, the reset string sent
+// on every way out, the standard streams held while the screen is up, and
+// the signal handlers that restore before the process ends or stops.
+#pragma once
+#include <csignal>
+
+// Events the signal handlers leave for the front end (term_guard_take_events).
+constexpr int TERM_EVENT_RESIZE = 1;    // SIGWINCH
+constexpr int TERM_EVENT_SUSPEND = 2;   // SIGTSTP (Ctrl-Z)
+constexpr int TERM_EVENT_CONTINUE = 4;  // SIGCONT
+
+// Saves the modes of tty_in and tty_out and, when hold is set, points
+// standard output and error at temporary files until the terminal is given back.
+void term_guard_begin(int tty_in, int tty_out, bool hold);
+// The bytes that put the terminal back (attributes, cursor, screen), sent
+// before the saved modes are restored; prepared ahead, as a crash cannot build it.
+void term_guard_set_reset(const char *bytes, int length);
+// Handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT (restore, then die by the same
+// signal), the crash signals (restore, then the default action), and
+// SIGWINCH, SIGTSTP, SIGCONT (events, with a byte written to wake_fd).
+void term_guard_install_signals(int wake_fd);
+// Whether the terminal is still to be given back.
+bool term_guard_active();
+// Marks the terminal as given back (the caller has reset the screen), restores
+// the saved modes, and writes what the held streams got to the real ones.
+void term_guard_finish();
+// The async-signal-safe way out: reset string, saved modes, held streams.
+void term_guard_restore_raw();
+// Restores, then ends the process by sig (its default action).
+[[noreturn]] void term_guard_die(int sig);
+// Brackets output to the terminal: a terminating signal that comes meanwhile
+// waits for the end, so the reset string never lands inside a sequence.
+void term_guard_output_begin();
+void term_guard_output_end();
+// The pending TERM_EVENT_ bits, cleared.
+int term_guard_take_events();
+// The saved modes, back on the terminal (for a suspend).
+void term_guard_restore_modes();
+// Stops the process as SIGTSTP would by default; returns when continued.
+void term_guard_stop_self();

@@ -1,0 +1,79 @@
+// Terminfo lookups and string expansion for the terminal front end.
+#include "platform/terminal/term_info.h"
+
+#include <curses.h>
+#include <term.h>
+
+namespace {
+
+char *collect_at;
+int collect_left;
+bool collect_full;
+
+int collect(int c)
+{
+    if (collect_left <= 1) {
+        collect_full = true;
+        return c;
+    }
+    *collect_at++ = static_cast<char>(c);
+    --collect_left;
+    return c;
+}
+
+bool present(const char *s) { return s != nullptr && s != reinterpret_cast<const char *>(-1); }
+
+// Appends the expanded string s to out; false when it does not fit.
+bool append(const char *s, char *out, int size, int *length)
+{
+    if (!present(s))
+        return true;
+    collect_at = out + *length;
+    collect_left = size - *length;
+    collect_full = false;
+    tputs(s, 1, collect);
+    *collect_at = '\0';
+    *length = static_cast<int>(collect_at - out);
+    return !collect_full;
+}
+
+}  // namespace
+
+int term_info_check(const char *name, int fd)
+{
+    int err = 0;
+    if (setupterm(name, fd, &err) != OK || err != 1)
+        return -1;
+    int usable = present(cursor_address) ? 1 : 0;
+    del_curterm(cur_term);
+    return usable;
+}
+
+int term_info_string(const char *cap, int p1, int p2, char *out, int size)
+{
+    const char *s = tigetstr(cap);
+    if (!present(s) || size <= 0)
+        return 0;
+    int length = 0;
+    if (!append(tiparm(s, p1, p2), out, size, &length))
+        return 0;
+    return length;
+}
+
+int term_info_reset(int rows, char *out, int size)
+{
+    int length = 0;
+    if (size <= 1)
+        return 0;
+    out[0] = '\x18';  // CAN: ends a control sequence that a signal interrupted
+    length = 1;
+    append(exit_attribute_mode, out, size, &length);
+    if (present(change_scroll_region))
+        append(tiparm(change_scroll_region, 0, rows - 1), out, size, &length);
+    if (present(cursor_address))
+        append(tiparm(cursor_address, rows - 1, 0), out, size, &length);
+    append(cursor_normal, out, size, &length);
+    append(tigetstr("Se"), out, size, &length);
+    append(exit_ca_mode, out, size, &length);
+    return length;
+}

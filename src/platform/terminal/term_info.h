@@ -1,0 +1,15 @@
+// The few terminfo services the front end needs, kept apart because the
+// terminfo header defines capability names (lines, columns, ...) as macros.
+#pragma once
+
+// Looks name up for fd: 1 when it describes a terminal that can address the
+// cursor, 0 when it cannot, -1 when there is no such terminal type.
+int term_info_check(const char *name, int fd);
+// The current terminal's string capability cap expanded with up to two
+// parameters, padding included, into out (NUL-terminated); its length, or 0
+// when the terminal lacks it or it does not fit.
+int term_info_string(const char *cap, int p1, int p2, char *out, int size);
+// The same for the standard reset of the screen: attributes, scrolling
+// region, cursor to the bottom line, normal cursor, cursor shape default and
+// the end of the alternate screen, for a terminal of rows lines.
+int term_info_reset(int rows, char *out, int size);

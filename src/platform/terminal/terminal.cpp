@@ -1,0 +1,567 @@
+// The terminal front end: draws the emulated screen with ncursesw, decodes the
+// terminal's keys into the PC's keyboard queue, follows the cursor, and
+// answers resizing, suspend and resume.
+#define NCURSES_WIDECHAR 1
+#include "platform/terminal/terminal.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/pc/pc.h"
+#include "platform/terminal/term_colour.h"
+#include "platform/terminal/term_cp437.h"
+#include "platform/terminal/term_guard.h"
+#include "platform/terminal/term_info.h"
+#include "platform/terminal/term_keys.h"
+#include "platform/terminal/term_screen.h"
+
+namespace {
+
+constexpr int DEFAULT_ESC_DELAY_MS = 25;
+constexpr int CLOCK_PRESENT_MS = 10;  // at most this often for clock reads
+constexpr int INPUT_MAX = 256;
+constexpr int SHADOW_SIDE = 256;  // rows and columns are 8-bit on the PC
+
+struct TermInfoKey {
+    const char *cap;
+    std::uint16_t code;
+};
+
+// Terminfo key capabilities and their PC codes (the names ending in 5 are
+// Ctrl, in 3 Alt, the bare ones Shift).
+const TermInfoKey terminfo_keys[] = {
+    {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00}, {"khome", 0x4700},
+    {"kend", 0x4F00},  {"kpp", 0x4900},   {"knp", 0x5100},   {"kich1", 0x5200}, {"kdch1", 0x5300},
+    {"kf1", 0x3B00},   {"kf2", 0x3C00},   {"kf3", 0x3D00},   {"kf4", 0x3E00},   {"kf5", 0x3F00},
+    {"kf6", 0x4000},   {"kf7", 0x4100},   {"kf8", 0x4200},   {"kf9", 0x4300},   {"kf10", 0x4400},
+    {"kf11", 0x8500},  {"kf12", 0x8600},  {"kcbt", 0x0F00},  {"kent", 0x1C0D},
+    {"kUP5", 0x8D00},  {"kDN5", 0x9100},  {"kLFT5", 0x7300}, {"kRIT5", 0x7400}, {"kHOM5", 0x7700},
+    {"kEND5", 0x7500}, {"kPRV5", 0x8400}, {"kNXT5", 0x7600}, {"kIC5", 0x9200},  {"kDC5", 0x9300},
+    {"kUP3", 0x9800},  {"kDN3", 0xA000},  {"kLFT3", 0x9B00}, {"kRIT3", 0x9D00}, {"kHOM3", 0x9700},
+    {"kEND3", 0x9F00}, {"kPRV3", 0x9900}, {"kNXT3", 0xA100}, {"kIC3", 0xA200},  {"kDC3", 0xA300},
+    {"kUP", 0x4800},   {"kDN", 0x5000},   {"kLFT", 0x4B00},  {"kRIT", 0x4D00},  {"kHOM", 0x4700},
+    {"kEND", 0x4F00},
+};
+
+struct Front {
+    bool started;
+    bool utf8;
+    int in_fd;   // where keys come from (standard input)
+    int out_fd;  // curses' own copy of the terminal on standard output
+    FILE *out;
+    SCREEN *screen;
+    TermPalette palette;
+    TermKeys keys;
+    int esc_delay_ms;
+    bool has_shape;  // the terminal knows Ss
+    std::uint8_t input[INPUT_MAX];
+    int input_length;
+    long long last_byte_ms;
+    int wake[2];
+    long long last_present_ms;
+    bool shadow_valid;
+    int shadow_rows;
+    int shadow_columns;
+    int cursor_visible;  // -1 unknown, 0 hidden, 1 shown
+    int cursor_style;    // the Ss parameter last sent, -1 unknown
+    bool speaker_on;
+};
+
+Front front;
+std::uint16_t shadow[SHADOW_SIDE * SHADOW_SIDE];  // the cells as last drawn
+
+long long now_ms()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void write_tty(const char *data, int length)
+{
+    while (length > 0) {
+        ssize_t n = write(front.out_fd, data, static_cast<std::size_t>(length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        data += n;
+        length -= static_cast<int>(n);
+    }
+}
+
+void send_capability(const char *cap, int p1)
+{
+    char buf[64];
+    int n = term_info_string(cap, p1, 0, buf, sizeof buf);
+    if (n > 0)
+        write_tty(buf, n);
+}
+
+void prepare_reset()
+{
+    char buf[512];
+    int n = term_info_reset(LINES, buf, sizeof buf);
+    term_guard_set_reset(buf, n);
+}
+
+// Non-canonical input without echo; keys like Ctrl-S, Ctrl-Q, Ctrl-V and Ctrl-O
+// reach the program; Ctrl-C, Ctrl-\ and Ctrl-Z still signal.
+void set_input_modes(int fd)
+{
+    termios t;
+    if (tcgetattr(fd, &t) != 0)
+        return;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    t.c_lflag |= ISIG;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &t);
+}
+
+bool same_device(int a, int b)
+{
+    struct stat sa, sb;
+    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
+void apply_program_modes()
+{
+    set_input_modes(front.out_fd);
+    if (!same_device(front.in_fd, front.out_fd))
+        set_input_modes(front.in_fd);
+}
+
+chtype fallback_char(std::uint8_t byte)
+{
+    const TermFallback &f = term_cp437_fallback[byte];
+    switch (f.acs) {
+    case TermAcs::NONE: break;
+    case TermAcs::HLINE: return ACS_HLINE;
+    case TermAcs::VLINE: return ACS_VLINE;
+    case TermAcs::ULCORNER: return ACS_ULCORNER;
+    case TermAcs::URCORNER: return ACS_URCORNER;
+    case TermAcs::LLCORNER: return ACS_LLCORNER;
+    case TermAcs::LRCORNER: return ACS_LRCORNER;
+    case TermAcs::LTEE: return ACS_LTEE;
+    case TermAcs::RTEE: return ACS_RTEE;
+    case TermAcs::TTEE: return ACS_TTEE;
+    case TermAcs::BTEE: return ACS_BTEE;
+    case TermAcs::PLUS: return ACS_PLUS;
+    case TermAcs::CKBOARD: return ACS_CKBOARD;
+    case TermAcs::BLOCK: return ACS_BLOCK;
+    case TermAcs::BULLET: return ACS_BULLET;
+    case TermAcs::DIAMOND: return ACS_DIAMOND;
+    case TermAcs::DEGREE: return ACS_DEGREE;
+    case TermAcs::PLMINUS: return ACS_PLMINUS;
+    case TermAcs::LARROW: return ACS_LARROW;
+    case TermAcs::RARROW: return ACS_RARROW;
+    case TermAcs::UARROW: return ACS_UARROW;
+    case TermAcs::DARROW: return ACS_DARROW;
+    case TermAcs::LEQUAL: return ACS_LEQUAL;
+    case TermAcs::GEQUAL: return ACS_GEQUAL;
+    case TermAcs::PI: return ACS_PI;
+    case TermAcs::STERLING: return ACS_STERLING;
+    }
+    return static_cast<chtype>(static_cast<unsigned char>(f.ascii));
+}
+
+void draw_cell(int y, int x, std::uint16_t cell)
+{
+    std::uint8_t ch = static_cast<std::uint8_t>(cell);
+    TermLook look = term_palette_look(&front.palette, static_cast<std::uint8_t>(cell >> 8));
+    attr_t a = A_NORMAL;
+    if (look.bold)
+        a |= A_BOLD;
+    if (look.blink)
+        a |= A_BLINK;
+    if (look.reverse)
+        a |= A_REVERSE;
+    if (front.utf8) {
+        wchar_t text[2] = {look.blank ? L' ' : static_cast<wchar_t>(term_cp437_unicode[ch]), L'\0'};
+        cchar_t cc;
+        setcchar(&cc, text, a, look.pair, nullptr);
+        mvwadd_wch(stdscr, y, x, &cc);
+    } else {
+        chtype c = look.blank ? static_cast<chtype>(' ') : fallback_char(ch);
+        mvwaddch(stdscr, y, x, c | a | static_cast<chtype>(COLOR_PAIR(look.pair)));
+    }
+}
+
+// Puts what changed on the emulated screen, and the cursor, on the terminal.
+void draw()
+{
+    PcVideoState video = pc_video_state();
+    int rows = video.rows < SHADOW_SIDE ? video.rows : SHADOW_SIDE;
+    int columns = video.columns < SHADOW_SIDE ? video.columns : SHADOW_SIDE;
+    if (rows != front.shadow_rows || columns != front.shadow_columns) {
+        front.shadow_rows = rows;
+        front.shadow_columns = columns;
+        front.shadow_valid = false;
+        werase(stdscr);
+    }
+    TermLayout layout = term_screen_layout(LINES, COLS, rows, columns);
+    const std::uint8_t *cells = video.segment != 0 ? pc_far(video.segment, 0) : nullptr;
+    for (int r = 0; r < layout.rows; ++r)
+        for (int c = 0; c < layout.columns; ++c) {
+            int i = r * columns + c;
+            std::uint16_t cell = cells != nullptr ? static_cast<std::uint16_t>(cells[2 * i] | cells[2 * i + 1] << 8)
+                                                  : static_cast<std::uint16_t>(0x0720);
+            if (front.shadow_valid && shadow[i] == cell)
+                continue;
+            shadow[i] = cell;
+            draw_cell(layout.top + r, layout.left + c, cell);
+        }
+    front.shadow_valid = true;
+
+    TermCursor shape = term_screen_cursor(&video, &layout);
+    if (shape == TermCursor::HIDDEN) {
+        leaveok(stdscr, TRUE);
+        if (front.cursor_visible != 0 && curs_set(0) != ERR)
+            front.cursor_visible = 0;
+    } else {
+        leaveok(stdscr, FALSE);
+        wmove(stdscr, layout.top + video.cursor_row, layout.left + video.cursor_col);
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (shape != TermCursor::HIDDEN) {
+        if (front.cursor_visible != 1) {
+            curs_set(1);
+            front.cursor_visible = 1;
+        }
+        int style = term_screen_cursor_style(shape);
+        if (front.has_shape && style != front.cursor_style) {
+            send_capability("Ss", style);
+            front.cursor_style = style;
+        }
+    }
+}
+
+void present_now()
+{
+    term_guard_output_begin();
+    draw();
+    term_guard_output_end();
+    front.last_present_ms = now_ms();
+}
+
+void repaint_all()
+{
+    clearok(curscr, TRUE);
+    front.shadow_valid = false;
+    front.cursor_visible = -1;
+    front.cursor_style = -1;
+}
+
+void follow_size()
+{
+    winsize ws;
+    if (ioctl(front.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+        (ws.ws_row != LINES || ws.ws_col != COLS)) {
+        resizeterm(ws.ws_row, ws.ws_col);
+        werase(stdscr);
+    }
+    prepare_reset();
+    repaint_all();
+}
+
+// Ctrl-Z: the terminal as the shell left it, stop, and on return our screen again.
+void suspend()
+{
+    term_guard_output_begin();
+    if (front.has_shape)
+        send_capability("Se", 0);
+    endwin();
+    term_guard_restore_modes();
+    term_guard_output_end();
+    term_guard_stop_self();
+    reset_prog_mode();
+    apply_program_modes();
+    follow_size();
+}
+
+void handle_events()
+{
+    int events = term_guard_take_events();
+    if (events & TERM_EVENT_SUSPEND) {
+        suspend();
+        events = term_guard_take_events() & ~TERM_EVENT_CONTINUE;
+        present_now();
+    }
+    if (events & TERM_EVENT_CONTINUE) {
+        // Stopped by someone else: the modes and the screen may have changed.
+        reset_prog_mode();
+        apply_program_modes();
+        follow_size();
+        present_now();
+    }
+    if (events & TERM_EVENT_RESIZE) {
+        follow_size();
+        present_now();
+    }
+}
+
+void decode_input(bool timed_out)
+{
+    int used = 0;
+    while (used < front.input_length) {
+        std::uint16_t code = 0;
+        int n = term_keys_decode(&front.keys, front.input + used, front.input_length - used, timed_out, &code);
+        if (n == 0)
+            break;
+        if (code != 0)
+            pc_push_key(code);
+        used += n;
+    }
+    std::memmove(front.input, front.input + used, static_cast<std::size_t>(front.input_length - used));
+    front.input_length -= used;
+}
+
+// Reads what the terminal sent; false when it is gone.
+bool read_input()
+{
+    ssize_t n = read(front.in_fd, front.input + front.input_length,
+                     static_cast<std::size_t>(INPUT_MAX - front.input_length));
+    if (n > 0) {
+        front.input_length += static_cast<int>(n);
+        front.last_byte_ms = now_ms();
+        return true;
+    }
+    return n < 0 && (errno == EINTR || errno == EAGAIN);
+}
+
+void fe_present()
+{
+    if (!front.started)
+        return;
+    handle_events();
+    if (now_ms() - front.last_present_ms < CLOCK_PRESENT_MS)
+        return;
+    present_now();
+}
+
+void fe_pump_input(int timeout_ms)
+{
+    if (!front.started)
+        return;
+    handle_events();
+    present_now();  // a key wait or a key poll: the screen is exactly what the program shows
+    long long end = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
+    for (;;) {
+        long long now = now_ms();
+        long long wait = end < 0 ? -1 : (end > now ? end - now : 0);
+        if (front.input_length > 0) {
+            long long left = front.esc_delay_ms - (now - front.last_byte_ms);
+            if (left < 0)
+                left = 0;
+            if (wait < 0 || left < wait)
+                wait = left;
+        }
+        if (pc_queued_keys() > 0)
+            wait = 0;
+        pollfd fds[2] = {{front.in_fd, POLLIN, 0}, {front.wake[0], POLLIN, 0}};
+        int ready = poll(fds, 2, static_cast<int>(wait));
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) && !read_input())
+            term_guard_die(SIGHUP);  // the terminal hung up
+        if (ready > 0 && (fds[1].revents & POLLIN)) {
+            char drain[64];
+            while (read(front.wake[0], drain, sizeof drain) > 0) {
+            }
+        }
+        handle_events();
+        decode_input(false);
+        if (front.input_length > 0 && now_ms() - front.last_byte_ms >= front.esc_delay_ms)
+            decode_input(true);
+        if (pc_queued_keys() > 0)
+            break;
+        if (end >= 0 && now_ms() >= end)
+            break;
+    }
+}
+
+void fe_speaker(int on, std::uint16_t)
+{
+    if (!front.started)
+        return;
+    if (on && !front.speaker_on) {
+        term_guard_output_begin();
+        beep();
+        term_guard_output_end();
+    }
+    front.speaker_on = on != 0;
+}
+
+const PcFrontEnd terminal_front_end = {
+    .present = fe_present,
+    .pump_input = fe_pump_input,
+    .get_time = nullptr,
+    .speaker = fe_speaker,
+};
+
+int esc_delay_from_environment()
+{
+    const char *s = std::getenv("ESCDELAY");
+    if (s == nullptr || *s == '\0')
+        return DEFAULT_ESC_DELAY_MS;
+    char *end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (*end != '\0' || v < 0 || v > 10000)
+        return DEFAULT_ESC_DELAY_MS;
+    return static_cast<int>(v);
+}
+
+void load_terminfo_keys()
+{
+    for (const TermInfoKey &k : terminfo_keys) {
+        const char *s = tigetstr(k.cap);
+        if (s != nullptr && s != reinterpret_cast<const char *>(-1))
+            term_keys_add(&front.keys, s, k.code);
+    }
+}
+
+void set_up_colours()
+{
+    front.palette = TermPalette{0, false};
+    if (!has_colors() || start_color() == ERR)
+        return;
+    front.palette = term_palette_for(COLORS, COLOR_PAIRS);
+    int pairs = term_palette_pairs(&front.palette);
+    for (int p = 1; p <= pairs; ++p) {
+        std::int16_t fg, bg;
+        term_palette_pair(&front.palette, p, &fg, &bg);
+        init_pair(static_cast<short>(p), fg, bg);
+    }
+}
+
+}  // namespace
+
+const char *term_unusable_reason(int in_fd, int out_fd, const char *term_name, char *buf, std::size_t size)
+{
+    if (!isatty(in_fd))
+        return "standard input is not a terminal";
+    if (!isatty(out_fd))
+        return "standard output is not a terminal";
+    if (term_name == nullptr || *term_name == '\0')
+        return "TERM is not set";
+    if (std::strcmp(term_name, "dumb") == 0)
+        return "TERM is \"dumb\", a terminal that cannot show a full screen";
+    int check = term_info_check(term_name, out_fd);
+    if (check < 0) {
+        std::snprintf(buf, size, "TERM \"%s\" is not a terminal type this system knows", term_name);
+        return buf;
+    }
+    if (check == 0) {
+        std::snprintf(buf, size, "TERM \"%s\" is a terminal that cannot move its cursor", term_name);
+        return buf;
+    }
+    return nullptr;
+}
+
+void term_require_terminal()
+{
+    char buf[256];
+    const char *reason = term_unusable_reason(0, 1, std::getenv("TERM"), buf, sizeof buf);
+    if (reason == nullptr)
+        return;
+    std::fprintf(stderr, "braxol: %s; BRAXOL needs an interactive terminal\n", reason);
+    std::exit(TERM_EXIT_NO_TERMINAL);
+}
+
+void term_start()
+{
+    if (front.started)
+        return;
+    term_require_terminal();
+    const char *term_name = std::getenv("TERM");
+    std::setlocale(LC_CTYPE, "");
+    front.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    front.in_fd = 0;
+    front.out_fd = fcntl(1, F_DUPFD_CLOEXEC, 3);
+    front.out = front.out_fd >= 0 ? fdopen(front.out_fd, "w") : nullptr;
+    if (front.out == nullptr || pipe2(front.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        std::fprintf(stderr, "braxol: cannot set up the terminal: %s\n", std::strerror(errno));
+        std::exit(TERM_EXIT_NO_TERMINAL);
+    }
+    use_tioctl(TRUE);
+    front.screen = newterm(term_name, front.out, stdin);
+    if (front.screen == nullptr) {
+        std::fprintf(stderr, "braxol: cannot set up the terminal \"%s\"\n", term_name);
+        std::exit(TERM_EXIT_NO_TERMINAL);
+    }
+    term_guard_begin(front.in_fd, front.out_fd, true);
+    set_term(front.screen);
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, FALSE);
+    typeahead(-1);  // never cut an update short because keys are waiting
+    idlok(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    set_up_colours();
+    apply_program_modes();
+    def_prog_mode();
+
+    term_keys_init(&front.keys, term_name, front.utf8);
+    load_terminfo_keys();
+    front.esc_delay_ms = esc_delay_from_environment();
+    const char *ss = tigetstr("Ss");
+    front.has_shape = ss != nullptr && ss != reinterpret_cast<const char *>(-1);
+    front.input_length = 0;
+    front.last_present_ms = 0;
+    front.shadow_valid = false;
+    front.shadow_rows = front.shadow_columns = -1;
+    front.cursor_visible = -1;
+    front.cursor_style = -1;
+    front.speaker_on = false;
+    prepare_reset();
+    term_guard_install_signals(front.wake[1]);
+
+    static bool at_exit_registered = false;
+    if (!at_exit_registered) {
+        std::atexit(term_stop);
+        at_exit_registered = true;
+    }
+    front.started = true;
+    pc_attach_front_end(&terminal_front_end);
+    werase(stdscr);
+    present_now();
+}
+
+void term_stop()
+{
+    if (!front.started)
+        return;
+    if (term_guard_active()) {
+        term_guard_output_begin();
+        draw();
+        if (front.has_shape)
+            send_capability("Se", 0);
+        endwin();
+        term_guard_output_end();
+    }
+    term_guard_finish();
+    front.started = false;
+    pc_attach_front_end(nullptr);
+    delscreen(front.screen);
+    front.screen = nullptr;
+    std::fclose(front.out);
+    front.out = nullptr;
+    close(front.wake[0]);
+    close(front.wake[1]);
+}
