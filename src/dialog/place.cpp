@@ -1,0 +1,79 @@
+// Dialog placement and the pop-up steps shared by the message box and the
+// status pop-up.
+#include "dialog/place.h"
+
+#include "display/driver.h"
+#include "image/markup.h"
+#include "image/text.h"
+#include "support/mem.h"
+#include "window/display.h"
+
+namespace {
+
+// Half the screen less half the frame, or 0 when the frame is larger.
+std::int16_t centred(int screen, std::int16_t frame)
+{
+    int start = screen / 2 - frame / 2;
+    return static_cast<std::int16_t>(start < 0 ? 0 : start);
+}
+
+}  // namespace
+
+std::int16_t dlg_place(Window *w, std::int16_t row, std::int16_t col, std::int16_t height, std::int16_t width,
+                       const char *title)
+{
+    if (width > 0)
+        win_set_width(w, width);
+    else if (w->right - w->left + 1 > DLG_DEFAULT_WIDTH)
+        win_set_width(w, DLG_DEFAULT_WIDTH);
+
+    if (height > 0)
+        win_set_height(w, height);
+    else if (w->bottom - w->top + 1 > DLG_DEFAULT_HEIGHT)
+        win_set_height(w, DLG_DEFAULT_HEIGHT);
+
+    // The title can change the border's margins, so it goes first.
+    if (title)
+        win_border_message(w, BP_SET_TITLE, 0, title);
+
+    if (row < 0)
+        row = centred(drv_rows(), win_frame_height(w));
+    if (col < 0)
+        col = centred(drv_columns(), win_frame_width(w));
+    return static_cast<std::int16_t>(win_move(w, row, col));
+}
+
+Image *dlg_text_image(const char *text, std::int16_t width, std::uint8_t attr)
+{
+    std::int16_t lines = 0;
+    char *wrapped = txt_wrap(text, &lines, width > 0 ? width : DLG_DEFAULT_WIDTH);
+    if (!wrapped)
+        return nullptr;
+    Image *image = img_create();
+    if (image) {
+        img_printf(image, "@c[%c]", static_cast<int>(attr));
+        // Through %s the text is read as markup but never as a format.
+        img_printf(image, "%s", wrapped);
+    }
+    mem_free(wrapped);
+    return image;
+}
+
+Window *dlg_show_popup(Image *image, std::int16_t row, std::int16_t col, std::int16_t height, std::int16_t width,
+                       std::uint8_t attr, BorderProc proc)
+{
+    Window *w = win_open(image);
+    if (!w)
+        return nullptr;
+    win_set_attributes(w, attr, attr, attr);
+    win_set_border(w, proc);
+    dlg_place(w, row, col, height, width, nullptr);
+    // Without a saved area there would be nothing to restore it from.
+    if (!win_save_under(w)) {
+        win_close(w);
+        return nullptr;
+    }
+    drv_set_cursor_shape(CURSOR_HIDDEN);
+    win_show(w, 1, 1, 1, 1);
+    return w;
+}
