@@ -46,8 +46,103 @@ char *copy_text(const char *text)
     return copy;
 }
 
+// The last record of the list most recently inserted into, so that the
+// usual case, a name that sorts after every other, needs no walk.
+FileNode *g_tail_head = nullptr;
+FileNode *g_tail_last = nullptr;
+
+// A hash index over run_state.inventory for the scan's lookups, built when
+// first needed and kept while the inventory only loses records.
+constexpr std::size_t INDEX_MIN_RECORDS = 32;  // smaller inventories are just walked
+FileNode g_tombstone_record{};
+FileNode *const TOMBSTONE = &g_tombstone_record;
+struct InventoryIndex {
+    FileNode **slots;
+    std::size_t capacity;  // a power of two, at least twice the records
+    FileNode *head;        // the inventory it was built for
+    unsigned long stamp;
+};
+InventoryIndex g_index = {nullptr, 0, nullptr, 0};
+unsigned long g_inventory_stamp = 1;  // changes whenever a record joins an inventory
+
+std::size_t hash_name(const char *name)
+{
+    std::size_t h = 2166136261u;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p != 0; ++p)
+        h = (h ^ *p) * 16777619u;
+    return h;
+}
+
+bool index_current()
+{
+    return g_index.slots != nullptr && g_index.head == run_state.inventory && g_index.stamp == g_inventory_stamp;
+}
+
+void index_forget(FileNode *record)
+{
+    if (g_index.slots == nullptr)
+        return;
+    if (record == g_index.head)
+        g_index.head = record->next;  // what the removal makes the new head
+    std::size_t mask = g_index.capacity - 1;
+    for (std::size_t i = hash_name(record->name) & mask; g_index.slots[i] != nullptr; i = (i + 1) & mask) {
+        if (g_index.slots[i] == record) {
+            g_index.slots[i] = TOMBSTONE;
+            return;
+        }
+    }
+}
+
+bool index_build()
+{
+    std::size_t count = 0;
+    for (FileNode *p = run_state.inventory; p != nullptr; p = p->next)
+        ++count;
+    if (count < INDEX_MIN_RECORDS)
+        return false;
+    std::size_t capacity = 64;
+    while (capacity < 2 * count)
+        capacity *= 2;
+    if (capacity > g_index.capacity) {
+        auto *slots = static_cast<FileNode **>(mem_alloc(capacity * sizeof(FileNode *)));
+        if (slots == nullptr)
+            return false;
+        mem_free(g_index.slots);
+        g_index.slots = slots;
+        g_index.capacity = capacity;
+    }
+    std::memset(g_index.slots, 0, g_index.capacity * sizeof(FileNode *));
+    std::size_t mask = g_index.capacity - 1;
+    for (FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
+        std::size_t i = hash_name(p->name) & mask;
+        while (g_index.slots[i] != nullptr)
+            i = (i + 1) & mask;
+        g_index.slots[i] = p;
+    }
+    g_index.head = run_state.inventory;
+    g_index.stamp = g_inventory_stamp;
+    return true;
+}
+
+// gen_find_node on the inventory, through the index when there is one.
+FileNode *inventory_find(const char *name)
+{
+    if (!index_current() && !index_build())
+        return gen_find_node(run_state.inventory, name);
+    std::size_t mask = g_index.capacity - 1;
+    for (std::size_t i = hash_name(name) & mask; g_index.slots[i] != nullptr; i = (i + 1) & mask) {
+        FileNode *p = g_index.slots[i];
+        if (p != TOMBSTONE && std::strcmp(p->name, name) == 0)
+            return p;
+    }
+    return nullptr;
+}
+
 void discard(FileNode *record)
 {
+    if (record == g_tail_head || record == g_tail_last)
+        g_tail_head = g_tail_last = nullptr;
+    index_forget(record);
     gen_free_list(record->angle_includes);
     gen_free_list(record->quoted_includes);
     mem_free(record->name);
@@ -56,13 +151,35 @@ void discard(FileNode *record)
 }
 
 // The sorted insertion; disk_name, when given, is kept as the new record's
-// spelling on disk.
+// spelling on disk. The checks against the head and the last record come
+// first; only a name that sorts between them walks the list, once.
 FileNode *insert_node(FileNode *list, char *text, const char *disk_name)
 {
     upcase(text);
-    if (gen_find_node(list, text) != nullptr)
-        return list;
-    FileNode *last = gen_last_node(list);
+    FileNode *before = nullptr;  // the record to link the new one after; none: in front
+    FileNode *last = nullptr;
+    if (list != nullptr) {
+        int c = std::strcmp(text, list->name);
+        if (c == 0)
+            return list;
+        if (c > 0) {
+            last = list == g_tail_head ? g_tail_last : gen_last_node(list);
+            int d = std::strcmp(text, last->name);
+            if (d == 0)
+                return list;
+            if (d > 0) {
+                before = last;
+            } else {
+                before = list;
+                while ((c = std::strcmp(before->next->name, text)) < 0)
+                    before = before->next;
+                if (c == 0)
+                    return list;
+            }
+        } else {
+            last = list == g_tail_head ? g_tail_last : gen_last_node(list);
+        }
+    }
 
     auto *record = static_cast<FileNode *>(mem_alloc(sizeof(FileNode)));
     if (record == nullptr)
@@ -80,24 +197,41 @@ FileNode *insert_node(FileNode *list, char *text, const char *disk_name)
         mem_free(record);
         gen_fail("MALLOC ERROR\n", EXIT_NAME_MEMORY);
     }
-    *record = FileNode{name, 0, nullptr, nullptr, nullptr, disk};
+    *record = FileNode{name, 0, nullptr, nullptr, nullptr, disk, before};
+    if (disk_name != nullptr || list == run_state.inventory)
+        ++g_inventory_stamp;
 
-    if (list == nullptr)
-        return record;
-    if (std::strcmp(name, list->name) < 0) {
+    FileNode *head = list;
+    if (before == nullptr) {
         record->next = list;
-        return record;
+        head = record;
+    } else {
+        record->next = before->next;
+        before->next = record;
     }
-    if (std::strcmp(name, last->name) > 0) {
-        last->next = record;
-        return list;
+    if (record->next != nullptr)
+        record->next->prev = record;
+    g_tail_head = head;
+    g_tail_last = record->next == nullptr ? record : last;
+    return head;
+}
+
+// Takes a record that is known to be in the inventory out of it, without
+// the walk that gen_remove_node needs to find its predecessor.
+void inventory_remove(FileNode *record)
+{
+    FileNode *before = record->prev;
+    if (before == nullptr && record != run_state.inventory) {
+        run_state.inventory = gen_remove_node(run_state.inventory, record);
+        return;
     }
-    FileNode *before = list;
-    while (before->next != nullptr && std::strcmp(before->next->name, name) < 0)
-        before = before->next;
-    record->next = before->next;
-    before->next = record;
-    return list;
+    if (before == nullptr)
+        run_state.inventory = record->next;
+    else
+        before->next = record->next;
+    if (record->next != nullptr)
+        record->next->prev = before;
+    discard(record);
 }
 
 void take_scan_buffer()
@@ -132,6 +266,17 @@ char *delimited_name(const char *directive, char open, char close, char *buffer)
     std::memcpy(buffer, first + 1, len);
     buffer[len] = '\0';
     return buffer;
+}
+
+// The first "#include" at or after text (strstr, but quicker on C text,
+// where '#' is rare).
+const char *find_directive(const char *text)
+{
+    static const char DIRECTIVE[] = "#include";
+    for (const char *p = std::strchr(text, '#'); p != nullptr; p = std::strchr(p + 1, '#'))
+        if (std::strncmp(p, DIRECTIVE, sizeof DIRECTIVE - 1) == 0)
+            return p;
+    return nullptr;
 }
 
 DosSearch g_search;  // kept here so that an exit during the search leaks nothing
@@ -201,12 +346,16 @@ FileNode *gen_remove_node(FileNode *list, FileNode *record)
         return list;
     if (list == record) {
         FileNode *head = record->next;
+        if (head != nullptr)
+            head->prev = nullptr;
         discard(record);
         return head;
     }
     for (FileNode *p = list; p->next != nullptr; p = p->next) {
         if (p->next == record) {
             p->next = record->next;
+            if (record->next != nullptr)
+                record->next->prev = p;
             discard(record);
             break;
         }
@@ -249,9 +398,8 @@ FileNode *gen_scan_file(FileNode *record)
 
 FileNode *gen_scan_includes(FileNode *record, const char *text)
 {
-    static const char DIRECTIVE[] = "#include";
     bool names_itself = false;
-    for (const char *p = std::strstr(text, DIRECTIVE); p != nullptr; p = std::strstr(p + 1, DIRECTIVE)) {
+    for (const char *p = find_directive(text); p != nullptr; p = find_directive(p + 1)) {
         if (p != text) {
             unsigned char before = static_cast<unsigned char>(p[-1]);
             if (before >= 0x20 && before <= 0x7E)
@@ -266,15 +414,15 @@ FileNode *gen_scan_includes(FileNode *record, const char *text)
                 continue;
             record->angle_includes = gen_insert_sorted(record->angle_includes, name);
         }
-        FileNode *named = gen_find_node(run_state.inventory, name);
+        FileNode *named = inventory_find(name);
         if (named == record)
             names_itself = true;  // taken out below, once its own scan is over
         else if (named != nullptr)
-            run_state.inventory = gen_remove_node(run_state.inventory, named);
+            inventory_remove(named);
     }
     FileNode *next = record->next;
     if (names_itself)
-        run_state.inventory = gen_remove_node(run_state.inventory, record);
+        inventory_remove(record);
     return next;
 }
 

@@ -13,6 +13,7 @@ struct FileNode {
     FileNode *quoted_includes;
     FileNode *next;
     char *disk_name;  // the spelling found on disk, for opening; null in include records
+    FileNode *prev;   // the record before this one in its list, or none
 };
 
 constexpr std::size_t SCAN_BUFFER_SIZE = 65534;

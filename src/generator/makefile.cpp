@@ -26,7 +26,7 @@ void write_base(const FileNode *record)
 
 void write_number(const char *format, int value)
 {
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, format, value);
     gen_write(text);
 }

@@ -19,7 +19,7 @@ inline std::int16_t answer_from_table(const char *name)
 {
     g_asked.push_back(name);
     auto it = g_answers.find(name);
-    return it == g_answers.end() ? Ignore : it->second;
+    return it == g_answers.end() ? static_cast<std::int16_t>(Ignore) : it->second;
 }
 
 inline void record_text(const char *text) { g_said.push_back(text); }

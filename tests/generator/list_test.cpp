@@ -19,6 +19,17 @@ std::string names(const FileNode *list)
     return out;
 }
 
+// Every record's prev names the record before it, which the scan's quick
+// removal relies on.
+bool prev_links_ok(const FileNode *list)
+{
+    const FileNode *before = nullptr;
+    for (const FileNode *p = list; p != nullptr; before = p, p = p->next)
+        if (p->prev != before)
+            return false;
+    return true;
+}
+
 FileNode *build(const std::vector<std::string> &texts)
 {
     FileNode *list = nullptr;
@@ -46,6 +57,7 @@ TEST(FileNodeList, InsertionKeepsByteOrderAndDropsDuplicates)
     for (const Case &c : cases) {
         FileNode *list = build(c.texts);
         EXPECT_EQ(names(list), c.sorted);
+        EXPECT_TRUE(prev_links_ok(list)) << c.sorted;
         gen_free_list(list);
     }
 }
@@ -88,6 +100,7 @@ TEST(FileNodeList, RemovalAtEveryPlaceAndOfStrangers)
         FileNode *list = build({"a.c", "b.c", "c.c"});
         list = gen_remove_node(list, gen_find_node(list, c.remove));
         EXPECT_EQ(names(list), c.left);
+        EXPECT_TRUE(prev_links_ok(list)) << c.left;
         gen_free_list(list);
     }
 

@@ -130,8 +130,9 @@ TEST_F(GenRunDeathTest, WriteAndCloseFailuresEndWithStatus95AndKeepTheFile)
         EXPECT_EXIT(gen_run(), ExitedWithCode(EXIT_WRITE_ERROR), "\nWRITE ERROR on TMP1\\.\\$\\$\\$\r\n\n$");
         dos_fail_off();
         ASSERT_TRUE(exists("TMP1.$$$"));
-        if (c.kept >= 0)
+        if (c.kept >= 0) {
             EXPECT_EQ(static_cast<long>(file_bytes("TMP1.$$$").size()), c.kept);
+        }
     }
 }
 

@@ -136,6 +136,37 @@ protected:
     FileNode *record(const char *name) { return gen_find_node(run_state.inventory, name); }
 };
 
+TEST_F(IncludeRemoval, ManyRecordsThroughTheIndex)
+{
+    gen_reset_state();
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        std::string name = "f" + std::to_string(1000 + i) + ".h";
+        run_state.inventory = gen_insert_sorted(run_state.inventory, name.data());
+        if (i % 3 != 1)
+            text += "#include \"" + name + "\"\n";
+    }
+    std::string self = "a.c";
+    run_state.inventory = gen_insert_sorted(run_state.inventory, self.data());
+    FileNode *record = run_state.inventory;
+    gen_scan_includes(record, (text + "#include \"f1000.h\"\n#include <a.c>\n").c_str());
+    std::string expected;
+    for (int i = 1; i < 300; i += 3)
+        expected += (expected.empty() ? "F" : ",F") + std::to_string(1000 + i) + ".H";
+    EXPECT_EQ(names(run_state.inventory), expected);
+    for (const FileNode *p = run_state.inventory, *before = nullptr; p != nullptr; before = p, p = p->next)
+        EXPECT_EQ(p->prev, before);
+    // Records added later are found too.
+    std::string late = "g.h";
+    run_state.inventory = gen_insert_sorted(run_state.inventory, late.data());
+    char name[] = "X.C";
+    FileNode *other = gen_insert_sorted(nullptr, name);
+    gen_scan_includes(other, "#include \"g.h\"\n#include \"f1001.h\"\n");
+    EXPECT_EQ(gen_find_node(run_state.inventory, "G.H"), nullptr);
+    EXPECT_EQ(gen_find_node(run_state.inventory, "F1001.H"), nullptr);
+    gen_free_list(other);
+}
+
 TEST_F(IncludeRemoval, NamedRecordsLeaveTheInventory)
 {
     FileNode *next = gen_scan_includes(record("MAIN.C"),
