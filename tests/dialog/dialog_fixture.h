@@ -1,0 +1,168 @@
+// Shared pieces of the dialog tests: a fresh machine with a patterned screen,
+// a key tap that records the screen each time a dialog waits for a key, and
+// helpers that build the expected screen text.
+#pragma once
+#include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dialog/status.h"
+#include "display/driver.h"
+#include "display/frames.h"
+#include "display/screen.h"
+#include "platform/headless/headless.h"
+#include "support/mem.h"
+#include "window/edit.h"
+
+// The screen as a dialog left it at one moment.
+struct Shot {
+    std::vector<std::string> rows;
+    std::vector<std::string> attrs;
+    int cursor_row;
+    int cursor_col;
+    int cursor_shape;  // BIOS scan lines, (start << 8) | end
+};
+
+inline Shot take_shot()
+{
+    Shot s;
+    s.rows = headless_screen();
+    for (int r = 0; r < static_cast<int>(s.rows.size()); ++r)
+        s.attrs.push_back(headless_attrs(r));
+    headless_cursor(&s.cursor_row, &s.cursor_col);
+    s.cursor_shape = headless_cursor_shape();
+    return s;
+}
+
+inline bool cursor_hidden(const Shot &s) { return (s.cursor_shape >> 8) & 0x20; }
+
+// The PC driver's table with drv_read_key wrapped: each read first records the
+// screen, and after_read sees every key handed out.
+struct KeyTap {
+    DisplayDriver table;
+    DisplayDriver pc;
+    std::vector<Shot> shots;
+    std::function<void(std::uint16_t)> after_read;
+};
+inline KeyTap tap;
+
+inline std::uint16_t tap_read_key()
+{
+    tap.shots.push_back(take_shot());
+    std::uint16_t key = tap.pc.drv_read_key();
+    if (tap.after_read)
+        tap.after_read(key);
+    return key;
+}
+
+// Character and attribute of pattern cell (r, c): every neighbour differs.
+inline char pattern_char(int r, int c) { return static_cast<char>('a' + (r * 7 + c) % 26); }
+inline std::uint8_t pattern_attr(int r, int c) { return static_cast<std::uint8_t>(0x01 + (r + c) % 6); }
+
+// A powered-on machine with the driver started under the key tap, identity
+// attribute map, no saved rectangles, and the screen filled with the pattern.
+inline void dialog_reset()
+{
+    mem_fail_off();
+    headless_start();
+    for (int i = 0; i < 256; ++i)
+        attr_map[i] = static_cast<std::uint8_t>(i);
+    attr_map_on = 1;
+    scr_drop_all_saved();
+    drv_rows();
+    tap.pc = *drv_current;
+    tap.table = tap.pc;
+    tap.table.drv_init = nullptr;
+    tap.table.drv_read_key = tap_read_key;
+    tap.shots.clear();
+    tap.after_read = nullptr;
+    drv_install(&tap.table);
+    for (int r = 0; r < drv_rows(); ++r)
+        for (int c = 0; c < drv_columns(); ++c) {
+            Cell cell = cell_make(static_cast<std::uint8_t>(pattern_char(r, c)), pattern_attr(r, c));
+            drv_write_cells(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c), &cell, 1);
+        }
+    // The screen primitives' work row grows on first use; let that happen now,
+    // before a test starts making allocations fail.
+    std::string row(static_cast<std::size_t>(drv_columns()), ' ');
+    Cell keep[80];
+    drv_read_cells(0, 0, keep, 80);
+    scr_write_text(0, 0, row.c_str(), 0x07, static_cast<std::int16_t>(drv_columns()), '\0');
+    drv_write_cells(0, 0, keep, 80);
+    errno = 0;
+}
+
+// The patterned screen's rows.
+inline std::vector<std::string> pattern_rows()
+{
+    std::vector<std::string> rows(25, std::string(80, ' '));
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c)
+            rows[r][c] = pattern_char(r, c);
+    return rows;
+}
+
+// Writes text over rows from (row, col) on.
+inline void overlay(std::vector<std::string> &rows, int row, int col, const std::string &text)
+{
+    rows[row].replace(static_cast<std::size_t>(col), text.size(), text);
+}
+
+// n copies of byte ch.
+inline std::string rep(int n, char ch) { return std::string(static_cast<std::size_t>(n), ch); }
+
+// text padded with blanks (or cut) to width.
+inline std::string pad(const std::string &text, int width)
+{
+    std::string s = text.substr(0, static_cast<std::size_t>(width));
+    return s + rep(width - static_cast<int>(s.size()), ' ');
+}
+
+// The double frame around the given viewport lines, its corner at (row, col).
+inline void overlay_double_box(std::vector<std::string> &rows, int row, int col, const std::vector<std::string> &lines)
+{
+    int w = static_cast<int>(lines[0].size());
+    overlay(rows, row, col, "\xC9" + rep(w, '\xCD') + "\xBB");
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        overlay(rows, row + 1 + static_cast<int>(i), col, "\xBA" + lines[i] + "\xBA");
+    overlay(rows, row + 1 + static_cast<int>(lines.size()), col, "\xC8" + rep(w, '\xCD') + "\xBC");
+}
+
+// The rectangle (top, left) .. (bottom, right) of attrs all hold attr.
+inline bool attrs_all(const Shot &s, int top, int left, int bottom, int right, std::uint8_t attr)
+{
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            if (static_cast<std::uint8_t>(s.attrs[r][c]) != attr)
+                return false;
+    return true;
+}
+
+inline bool screen_is_pattern()
+{
+    Shot s = take_shot();
+    if (s.rows != pattern_rows())
+        return false;
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c)
+            if (static_cast<std::uint8_t>(s.attrs[r][c]) != pattern_attr(r, c))
+                return false;
+    return true;
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { dialog_reset(); }
+    void TearDown() override
+    {
+        mem_fail_off();
+        dlg_status(nullptr, 0, 0, 0, 0, 0, nullptr);
+        win_set_help_proc(nullptr);
+        tap.after_read = nullptr;
+        scr_drop_all_saved();
+    }
+};

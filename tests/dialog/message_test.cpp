@@ -1,0 +1,167 @@
+// The message box: wrapping and placement, the "Press ESC" row, waiting for
+// Esc alone, the screen given back, and memory failures that show nothing.
+#include <gtest/gtest.h>
+
+#include "dialog/message.h"
+#include "dialog/place.h"
+#include "dialog/status.h"
+#include "dialog_fixture.h"
+#include "window/border.h"
+
+namespace {
+
+using MessageTest = DialogTest;
+
+TEST_F(MessageTest, CentredBoxWrapsAtTwentyColumns)
+{
+    headless_keys({KEY_ESC});
+    dlg_message("aaaa bbbb cccc dddd e", DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
+
+    ASSERT_EQ(tap.shots.size(), 1u);
+    const Shot &s = tap.shots[0];
+    // Viewport 19 x 3, frame 21 x 5: centred at (12 - 2, 40 - 10).
+    std::vector<std::string> expected = pattern_rows();
+    overlay_double_box(expected, 10, 30, {"aaaa bbbb cccc dddd", pad("e", 19), pad("    Press ESC", 19)});
+    EXPECT_EQ(s.rows, expected);
+    EXPECT_TRUE(attrs_all(s, 10, 30, 14, 50, 0x1F));
+    EXPECT_TRUE(cursor_hidden(s));
+    EXPECT_TRUE(screen_is_pattern());
+}
+
+struct PressEscCase {
+    const char *text;
+    std::int16_t width;
+    std::vector<std::string> lines;  // the viewport, row by row
+};
+
+TEST_F(MessageTest, TextRowsAndPressEscColumn)
+{
+    const PressEscCase cases[] = {
+        {"Hi", DLG_AUTO, {"Hi       ", "Press ESC"}},
+        {"short", 40, {pad("short", 40), pad("Press ESC", 40)}},
+        {"A text of thirty characters ok", 40, {pad("A text of thirty characters ok", 40), pad(rep(10, ' ') + "Press ESC", 40)}},
+        {"wrapped at forty columns, not at twenty.", 40,
+         {pad("wrapped at forty columns, not at twenty.", 40), pad(rep(15, ' ') + "Press ESC", 40)}},
+        {"ends in newline\n", DLG_AUTO, {"ends in newline", rep(15, ' '), "  Press ESC    "}},
+        {"two\nlines", DLG_AUTO, {"two      ", "lines    ", "Press ESC"}},
+        {"50@@ off", DLG_AUTO, {"50@ off  ", "Press ESC"}},
+        {"a longer message that goes on", 10, {"a longer  ", "message   ", "that goes ", "on        ", "Press ESC "}},
+    };
+    for (const PressEscCase &c : cases) {
+        dialog_reset();
+        headless_keys({KEY_ESC});
+        dlg_message(c.text, 0, 0, DLG_AUTO, c.width, 0x70, win_double_frame);
+        ASSERT_EQ(tap.shots.size(), 1u) << c.text;
+        std::vector<std::string> expected = pattern_rows();
+        overlay_double_box(expected, 0, 0, c.lines);
+        EXPECT_EQ(tap.shots[0].rows, expected) << c.text;
+        EXPECT_TRUE(screen_is_pattern()) << c.text;
+    }
+}
+
+TEST_F(MessageTest, HeightCutsTheViewport)
+{
+    headless_keys({KEY_ESC});
+    dlg_message("one\ntwo\nthree", 2, 5, 2, DLG_AUTO, 0x70, win_double_frame);
+    ASSERT_EQ(tap.shots.size(), 1u);
+    std::vector<std::string> expected = pattern_rows();
+    overlay_double_box(expected, 2, 5, {"one      ", "two      "});
+    EXPECT_EQ(tap.shots[0].rows, expected);
+}
+
+TEST_F(MessageTest, OnlyEscClosesTheBox)
+{
+    headless_keys({KEY_ENTER, 'x', KEY_DOWN, KEY_F1, 0x1C0A, KEY_ESC});
+    dlg_message("Wait for it", DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
+
+    ASSERT_EQ(tap.shots.size(), 6u);
+    for (const Shot &s : tap.shots)
+        EXPECT_EQ(s.rows, tap.shots[0].rows);
+    EXPECT_NE(tap.shots[0].rows, pattern_rows());
+    EXPECT_EQ(headless_keys_left(), 0);
+    EXPECT_TRUE(screen_is_pattern());
+}
+
+TEST_F(MessageTest, GivesBackTheCursor)
+{
+    drv_set_cursor(7, 9);
+    drv_set_cursor_shape(CURSOR_BLOCK);
+    Shot before = take_shot();
+    headless_keys({KEY_ESC});
+    dlg_message("Cursor", DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, 0x1F, win_exploding_frame);
+    Shot after = take_shot();
+    EXPECT_EQ(after.cursor_row, 7);
+    EXPECT_EQ(after.cursor_col, 9);
+    EXPECT_EQ(after.cursor_shape, before.cursor_shape);
+}
+
+TEST_F(MessageTest, ExplodingFrameEndsAsTheShadowFrame)
+{
+    headless_keys({KEY_ESC});
+    dlg_message("Boom", 3, 4, DLG_AUTO, DLG_AUTO, 0x4F, win_exploding_frame);
+    ASSERT_EQ(tap.shots.size(), 1u);
+    std::vector<std::string> expected = pattern_rows();
+    overlay(expected, 3, 4, "\xDA" + rep(9, '\xC4') + "\xB7");
+    overlay(expected, 4, 4, "\xB3" "Boom     " "\xBA");
+    overlay(expected, 5, 4, "\xB3" "Press ESC" "\xBA");
+    overlay(expected, 6, 4, "\xD4" + rep(9, '\xCD') + "\xBC");
+    EXPECT_EQ(tap.shots[0].rows, expected);
+    EXPECT_TRUE(attrs_all(tap.shots[0], 3, 4, 6, 14, 0x4F));
+}
+
+TEST_F(MessageTest, StatusPopupComesBackAfterTheBox)
+{
+    dlg_status("WORKING", 10, 30, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
+    Shot with_status = take_shot();
+    headless_keys({KEY_ESC});
+    dlg_message("Over the status pop-up", 9, 28, DLG_AUTO, DLG_AUTO, 0x4F, win_double_frame);
+    ASSERT_EQ(tap.shots.size(), 1u);
+    EXPECT_NE(tap.shots[0].rows, with_status.rows);
+    Shot after = take_shot();
+    EXPECT_EQ(after.rows, with_status.rows);
+    EXPECT_EQ(after.attrs, with_status.attrs);
+    dlg_status(nullptr, 0, 0, 0, 0, 0, nullptr);
+    EXPECT_TRUE(screen_is_pattern());
+}
+
+// Every allocation that fails, alone or with all after it, leaves the screen
+// as it was: either nothing is shown and no key is read, or the box (maybe
+// incomplete) waits for Esc and then restores the screen.
+TEST_F(MessageTest, MemoryFailuresShowNothing)
+{
+    dialog_reset();
+    long start = mem_alloc_count();
+    headless_keys({KEY_ESC});
+    dlg_message("Out of memory test text", DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
+    long needed = mem_alloc_count() - start;
+    ASSERT_GT(needed, 3);
+    std::vector<std::string> complete = tap.shots.at(0).rows;
+
+    int shown_nothing = 0;
+    for (int mode = 0; mode < 2; ++mode)
+        for (long n = 0; n < needed + 1; ++n) {
+            dialog_reset();
+            headless_keys({KEY_ESC});
+            if (mode == 0)
+                mem_fail_after(n);
+            else
+                mem_fail_nth(n + 1);
+            dlg_message("Out of memory test text", DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
+            mem_fail_off();
+            SCOPED_TRACE(testing::Message() << (mode ? "only allocation " : "all from allocation ") << n + 1);
+            EXPECT_TRUE(screen_is_pattern());
+            EXPECT_EQ(saved_depth, 0);
+            if (tap.shots.empty()) {
+                EXPECT_EQ(headless_keys_left(), 1);
+                ++shown_nothing;
+            } else {
+                EXPECT_EQ(headless_keys_left(), 0);
+            }
+            if (mode == 0 && n == needed) {
+                EXPECT_EQ(tap.shots.at(0).rows, complete);
+            }
+        }
+    EXPECT_GT(shown_nothing, 2);
+}
+
+}  // namespace

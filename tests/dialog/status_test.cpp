@@ -1,0 +1,114 @@
+// The status pop-up: shown without waiting, replaced with the first area given
+// back, removed by a call without text, and memory failures that show nothing.
+#include <gtest/gtest.h>
+
+#include "dialog/place.h"
+#include "dialog/status.h"
+#include "dialog_fixture.h"
+#include "window/border.h"
+
+namespace {
+
+using StatusTest = DialogTest;
+
+TEST_F(StatusTest, ShownWithoutWaiting)
+{
+    dlg_status("Scanning MAIN.C", 0, 0, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
+    EXPECT_TRUE(tap.shots.empty());
+    Shot s = take_shot();
+    std::vector<std::string> expected = pattern_rows();
+    overlay_double_box(expected, 0, 0, {"Scanning MAIN.C"});
+    EXPECT_EQ(s.rows, expected);
+    EXPECT_TRUE(attrs_all(s, 0, 0, 2, 16, 0x1F));
+    EXPECT_TRUE(cursor_hidden(s));
+
+    dlg_status(nullptr, 0, 0, 0, 0, 0, nullptr);
+    EXPECT_TRUE(screen_is_pattern());
+    EXPECT_EQ(saved_depth, 0);
+}
+
+TEST_F(StatusTest, CentredAndWrapped)
+{
+    dlg_status("JUST A MOMENT while the directory is searched", DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, 0x1F,
+               win_double_frame);
+    // "JUST A MOMENT while" / "the directory is" / "searched": viewport 19 x 3.
+    std::vector<std::string> expected = pattern_rows();
+    overlay_double_box(expected, 10, 30, {"JUST A MOMENT while", pad("the directory is", 19), pad("searched", 19)});
+    EXPECT_EQ(take_shot().rows, expected);
+}
+
+TEST_F(StatusTest, SecondCallGivesBackTheFirstArea)
+{
+    dlg_status("FIRST POP-UP TEXT", 2, 2, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
+    dlg_status("2ND", 12, 40, DLG_AUTO, DLG_AUTO, 0x2E, win_double_frame);
+    std::vector<std::string> expected = pattern_rows();
+    overlay_double_box(expected, 12, 40, {"2ND"});
+    Shot s = take_shot();
+    EXPECT_EQ(s.rows, expected);
+    EXPECT_EQ(saved_depth, 1);
+    for (int r = 2; r <= 4; ++r)
+        for (int c = 2; c <= 20; ++c)
+            EXPECT_EQ(static_cast<std::uint8_t>(s.attrs[r][c]), pattern_attr(r, c)) << r << "," << c;
+
+    // A shorter text in the same place leaves nothing of the longer one.
+    dlg_status("a much longer text", 0, 0, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
+    dlg_status("ab", 0, 0, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
+    expected = pattern_rows();
+    overlay_double_box(expected, 0, 0, {"ab"});
+    EXPECT_EQ(take_shot().rows, expected);
+    EXPECT_EQ(saved_depth, 1);
+}
+
+TEST_F(StatusTest, RemovingWhenNoneIsUpDoesNothing)
+{
+    dlg_status(nullptr, 0, 0, 0, 0, 0, nullptr);
+    dlg_status(nullptr, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
+    EXPECT_TRUE(screen_is_pattern());
+    EXPECT_EQ(saved_depth, 0);
+    EXPECT_TRUE(tap.shots.empty());
+}
+
+TEST_F(StatusTest, PlacementArgumentsSizeTheViewport)
+{
+    dlg_status("wide", 20, 10, 3, 12, 0x1F, win_double_frame);
+    std::vector<std::string> expected = pattern_rows();
+    overlay_double_box(expected, 20, 10, {pad("wide", 12), rep(12, ' '), rep(12, ' ')});
+    EXPECT_EQ(take_shot().rows, expected);
+}
+
+// A failed call never leaves a pop-up, nor the one that was up before it.
+TEST_F(StatusTest, MemoryFailuresShowNothing)
+{
+    long start = mem_alloc_count();
+    dlg_status("Scanning UTIL.C", DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
+    long needed = mem_alloc_count() - start;
+    std::vector<std::string> complete = take_shot().rows;
+    dlg_status(nullptr, 0, 0, 0, 0, 0, nullptr);
+
+    int shown_nothing = 0;
+    for (int mode = 0; mode < 2; ++mode)
+        for (long n = 0; n <= needed; ++n) {
+            dialog_reset();
+            dlg_status("the one before", 0, 0, DLG_AUTO, DLG_AUTO, 0x70, win_double_frame);
+            if (mode == 0)
+                mem_fail_after(n);
+            else
+                mem_fail_nth(n + 1);
+            dlg_status("Scanning UTIL.C", DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
+            mem_fail_off();
+            SCOPED_TRACE(testing::Message() << (mode ? "only allocation " : "all from allocation ") << n + 1);
+            EXPECT_TRUE(tap.shots.empty());
+            if (saved_depth == 0) {
+                EXPECT_TRUE(screen_is_pattern());
+                ++shown_nothing;
+            } else if (mode == 0 && n == needed) {
+                EXPECT_EQ(take_shot().rows, complete);
+            }
+            dlg_status(nullptr, 0, 0, 0, 0, 0, nullptr);
+            EXPECT_TRUE(screen_is_pattern());
+            EXPECT_EQ(saved_depth, 0);
+        }
+    EXPECT_GT(shown_nothing, 2);
+}
+
+}  // namespace
