@@ -31,8 +31,10 @@ void say(const char *text)
     line[1] = '\0';
     std::size_t len = std::strlen(text);
     for (std::size_t i = 0; i < len; ++i) {
-        if (text[i] == '\r' || (text[i] == '@' && text[i + 1] == '@'))
+        if (text[i] == '\r')
             continue;
+        if (text[i] == '@' && text[i + 1] == '@')
+            ++i;
         line[0] = text[i];
         dos_cputs(line);
     }
