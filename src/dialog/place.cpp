@@ -46,7 +46,7 @@ std::int16_t dlg_place(Window *w, std::int16_t row, std::int16_t col, std::int16
 Image *dlg_text_image(const char *text, std::int16_t width, std::uint8_t attr)
 {
     std::int16_t lines = 0;
-    char *wrapped = txt_wrap(text, &lines, width > 0 ? width : DLG_DEFAULT_WIDTH);
+    char *wrapped = txt_wrap(text ? text : "", &lines, width > 0 ? width : DLG_DEFAULT_WIDTH);
     if (!wrapped)
         return nullptr;
     Image *image = img_create();

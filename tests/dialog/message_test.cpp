@@ -45,17 +45,20 @@ TEST_F(MessageTest, TextRowsAndPressEscColumn)
         {"ends in newline\n", DLG_AUTO, {"ends in newline", rep(15, ' '), "  Press ESC    "}},
         {"two\nlines", DLG_AUTO, {"two      ", "lines    ", "Press ESC"}},
         {"50@@ off", DLG_AUTO, {"50@ off  ", "Press ESC"}},
+        {"", DLG_AUTO, {rep(9, ' '), "Press ESC"}},
+        {nullptr, DLG_AUTO, {rep(9, ' '), "Press ESC"}},
         {"a longer message that goes on", 10, {"a longer  ", "message   ", "that goes ", "on        ", "Press ESC "}},
     };
     for (const PressEscCase &c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "no text");
         dialog_reset();
         headless_keys({KEY_ESC});
         dlg_message(c.text, 0, 0, DLG_AUTO, c.width, 0x70, win_double_frame);
-        ASSERT_EQ(tap.shots.size(), 1u) << c.text;
+        ASSERT_EQ(tap.shots.size(), 1u);
         std::vector<std::string> expected = pattern_rows();
         overlay_double_box(expected, 0, 0, c.lines);
-        EXPECT_EQ(tap.shots[0].rows, expected) << c.text;
-        EXPECT_TRUE(screen_is_pattern()) << c.text;
+        EXPECT_EQ(tap.shots[0].rows, expected);
+        EXPECT_TRUE(screen_is_pattern());
     }
 }
 
