@@ -308,7 +308,7 @@ FileNode *gen_find_sources(FileNode *list, const char *pattern)
             show(message);
             continue;
         }
-        if (entry->size >= static_cast<long>(SCAN_BUFFER_SIZE)) {
+        if (entry->size > MAX_SOURCE_SIZE) {
             gen_compose(message, sizeof message, "%s is too large, ignored\r\n", entry->name);
             show(message);
             continue;
