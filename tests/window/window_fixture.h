@@ -36,6 +36,8 @@ struct Recorder {
     DisplayDriver pc;     // the started PC driver's entries
     std::vector<ScrollCall> scrolls;
     std::vector<int> write_rows;  // row of each drv_write_cells call
+    std::vector<int> write_cols;  // its column
+    std::vector<int> write_counts;  // its cell count
     int begins = 0;
     int ends = 0;
     int ticks = 0;
@@ -46,6 +48,8 @@ struct Recorder {
         events.clear();
         scrolls.clear();
         write_rows.clear();
+        write_cols.clear();
+        write_counts.clear();
         begins = ends = ticks = calls = 0;
     }
 };
@@ -63,6 +67,8 @@ inline void rec_write(std::int16_t row, std::int16_t col, const Cell *cells, std
     ++rec.calls;
     rec.events += 'W';
     rec.write_rows.push_back(row);
+    rec.write_cols.push_back(col);
+    rec.write_counts.push_back(count);
     rec.pc.drv_write_cells(row, col, cells, count);
 }
 inline void rec_begin() { ++rec.calls; ++rec.begins; rec.pc.drv_begin_update(); }
