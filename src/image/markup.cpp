@@ -121,7 +121,7 @@ void set_expansion(int produced)
 // Reads the specification between '%' and its conversion character into a
 // clean printf format, taking '*' values from the arguments. Anything other
 // than flags, width, precision and the h / l modifiers is rejected.
-void build_spec(const char *p, const char *conv, char *out, bool keep_long, bool is_long)
+void build_spec(const char *p, const char *conv, char *out, bool keep_size, bool is_long)
 {
     constexpr int OUT_SIZE = 64;
     char flags[8] = {};
@@ -158,8 +158,9 @@ void build_spec(const char *p, const char *conv, char *out, bool keep_long, bool
                 ++p;
         }
     }
-    while (p < conv && (*p == 'l' || *p == 'h'))
-        ++p;
+    int shorts = 0;
+    for (; p < conv && (*p == 'l' || *p == 'h'); ++p)
+        shorts += *p == 'h';
     if (p != conv)
         fail(56);
 
@@ -180,7 +181,12 @@ void build_spec(const char *p, const char *conv, char *out, bool keep_long, bool
         n += std::snprintf(out + n, OUT_SIZE - n, "%ld", width);
     if (has_precision)
         n += std::snprintf(out + n, OUT_SIZE - n, ".%ld", precision);
-    std::snprintf(out + n, OUT_SIZE - n, "%s%c", keep_long && is_long ? "l" : "", *conv);
+    const char *size = "";
+    if (keep_size && is_long)
+        size = "l";
+    else if (keep_size && shorts > 0)
+        size = shorts > 1 ? "hh" : "h";
+    std::snprintf(out + n, OUT_SIZE - n, "%s%c", size, *conv);
 }
 
 void img_expand_conversion()

@@ -7,6 +7,9 @@
 
 char *txt_wrap(const char *text, std::int16_t *count, std::int16_t width)
 {
+    std::int16_t unused;
+    if (!count)
+        count = &unused;
     *count = 0;
     std::size_t len = std::strlen(text);
     if (len == 0 || width < 2) {

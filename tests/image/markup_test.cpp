@@ -152,6 +152,7 @@ TEST_F(MarkupTest, Conversions)
         {"%5d|", [](Image *im) { img_printf(im, "%5d|", 42); }, "   42|\n"},
         {"%%", [](Image *im) { img_printf(im, "%%"); }, "%\n"},
         {"%ld", [](Image *im) { img_printf(im, "%ld|%d", 123456789012L, 7); }, "123456789012|7\n"},
+        {"%hd", [](Image *im) { img_printf(im, "%hd|%hhx", 70000, 0x1234); }, "4464|34\n"},
         {"%-4d", [](Image *im) { img_printf(im, "%-4d|", 5); }, "5   |\n"},
         {"%*d", [](Image *im) { img_printf(im, "%*d|%d", 3, 1, 2); }, "  1|2\n"},
         {"%x %X %o %u", [](Image *im) { img_printf(im, "%x %X %o %u", 255, 255, 8, 3u); }, "ff FF 10 3\n"},
