@@ -2,6 +2,8 @@
 // status pop-up.
 #include "dialog/place.h"
 
+#include <cstring>
+
 #include "display/driver.h"
 #include "image/markup.h"
 #include "image/text.h"
@@ -15,6 +17,60 @@ std::int16_t centred(int screen, std::int16_t frame)
 {
     int start = screen / 2 - frame / 2;
     return static_cast<std::int16_t>(start < 0 ? 0 : start);
+}
+
+// Wrapping can break a line between the two characters of "@@" (a literal
+// '@'), which would leave a markup code cut by a newline: move such an '@'
+// down to the start of the next line so the pair stays together.
+void keep_escapes_whole(char *text)
+{
+    for (std::size_t i = 0; text[i];) {
+        if (text[i] != '@') {
+            ++i;
+            continue;
+        }
+        if (text[i + 1] == '\n') {
+            text[i] = '\n';
+            text[i + 1] = '@';
+            ++i;
+            continue;
+        }
+        i += text[i + 1] ? 2 : 1;
+    }
+}
+
+// Paints the text as markup through "%s" (never as a format), in pieces that
+// fit one conversion: each piece ends after a newline where possible, and
+// never right after the '@' that opens a code.
+void paint_text(Image *image, const char *text)
+{
+    constexpr std::size_t piece_max = 500;
+    char piece[piece_max + 1];
+    std::size_t len = std::strlen(text);
+    std::size_t at = 0;
+    while (at < len) {
+        std::size_t n = len - at;
+        if (n > piece_max) {
+            n = piece_max;
+            std::size_t cut = n;
+            while (cut > 0 && text[at + cut - 1] != '\n')
+                --cut;
+            if (cut > 0) {
+                n = cut;
+            } else {
+                // One line longer than a piece: cut it where no code is open.
+                std::size_t ats = 0;
+                while (ats < n && text[at + n - 1 - ats] == '@')
+                    ++ats;
+                if (ats % 2)
+                    --n;
+            }
+        }
+        std::memcpy(piece, text + at, n);
+        piece[n] = '\0';
+        img_printf(image, "%s", piece);
+        at += n;
+    }
 }
 
 }  // namespace
@@ -49,11 +105,11 @@ Image *dlg_text_image(const char *text, std::int16_t width, std::uint8_t attr)
     char *wrapped = txt_wrap(text ? text : "", &lines, width > 0 ? width : DLG_DEFAULT_WIDTH);
     if (!wrapped)
         return nullptr;
+    keep_escapes_whole(wrapped);
     Image *image = img_create();
     if (image) {
         img_printf(image, "@c[%c]", static_cast<int>(attr));
-        // Through %s the text is read as markup but never as a format.
-        img_printf(image, "%s", wrapped);
+        paint_text(image, wrapped);
     }
     mem_free(wrapped);
     return image;

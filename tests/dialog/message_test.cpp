@@ -168,3 +168,39 @@ TEST_F(MessageTest, MemoryFailuresShowNothing)
 }
 
 }  // namespace
+
+namespace {
+
+using MessageMarkupTest = DialogTest;
+
+// A file name full of '@' (doubled, as the generator composes it) wraps in the
+// middle of an "@@" pair, and a long one runs past a single conversion.
+TEST_F(MessageMarkupTest, EscapedAtSignsAndLongTextsPaintWhole)
+{
+    struct Case {
+        std::string text;
+        std::size_t at_signs;  // '@' characters the box must show
+    };
+    const Case cases[] = {
+        {rep(60, '@'), 30},                      // hard break after 19 characters: inside a pair
+        {"x" + rep(40, '@') + " is too large", 20},
+        {rep(510, '@') + " is too large, ignored", 255},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.size());
+        dialog_reset();
+        headless_keys({KEY_ESC});
+        dlg_message(c.text.c_str(), DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, 0x17, win_double_frame);
+        ASSERT_EQ(tap.shots.size(), 1u);
+        std::size_t shown = 0;
+        for (const std::string &row : tap.shots[0].rows)
+            for (char ch : row)
+                shown += ch == '@';
+        // The box holds at most 10 rows of 20 columns; what is shown is whole pairs.
+        EXPECT_LE(shown, c.at_signs);
+        EXPECT_GT(shown, 0u);
+        EXPECT_TRUE(screen_is_pattern());
+    }
+}
+
+}  // namespace
