@@ -497,13 +497,15 @@ void term_start()
         std::fprintf(stderr, "braxol: cannot set up the terminal: %s\n", std::strerror(errno));
         std::exit(TERM_EXIT_NO_TERMINAL);
     }
+    // The modes are saved before curses changes any (newterm already does).
+    term_guard_begin(front.in_fd, front.out_fd, true);
     use_tioctl(TRUE);
     front.screen = newterm(term_name, front.out, stdin);
     if (front.screen == nullptr) {
+        term_guard_finish();
         std::fprintf(stderr, "braxol: cannot set up the terminal \"%s\"\n", term_name);
         std::exit(TERM_EXIT_NO_TERMINAL);
     }
-    term_guard_begin(front.in_fd, front.out_fd, true);
     set_term(front.screen);
     cbreak();
     noecho();
