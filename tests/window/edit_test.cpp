@@ -88,7 +88,7 @@ protected:
 
 TEST_F(EditTest, AFormWithoutUsableFieldsReturnsAtOnce)
 {
-    Window *plain = open(make_lines_image(3, 5));
+    Window *plain = open(keep(make_lines_image(3, 5)));
     EXPECT_EQ(win_edit(plain), -1);
     plain->result = 5;
     EXPECT_EQ(win_edit(plain), 5);
