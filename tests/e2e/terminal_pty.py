@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""The terminal front end seen byte by byte on a pseudo-terminal: what it
+refuses to start on, the cursor shapes and the bell it sends, that a small
+change costs a small output, and the terminal modes it leaves behind.
+
+    terminal_pty.py PROBE
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_pty import PtyProgram  # noqa: E402
+
+PROBE = None
+ENV = {"TERM": "xterm-256color", "LC_ALL": "C.UTF-8"}
+NO_TERMINAL = "BRAXOL needs an interactive terminal"
+
+
+class NoTerminal(unittest.TestCase):
+    """Without a usable terminal: one line on standard error, status 2, nothing else."""
+
+    def run_without(self, stdin, stdout, env):
+        with tempfile.TemporaryDirectory() as tmp:
+            log = os.path.join(tmp, "log")
+            full_env = dict(os.environ, **env)
+            for name, value in env.items():
+                if value is None:
+                    del full_env[name]
+            r = subprocess.run([PROBE, "cells", log], stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                               env=full_env, timeout=10)
+            self.assertFalse(os.path.exists(log), "the program went on after the check")
+        return r
+
+    def check(self, r, reason):
+        self.assertEqual(r.returncode, 2)
+        lines = r.stderr.decode().splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn(reason, lines[0])
+        self.assertIn(NO_TERMINAL, lines[0])
+
+    def test_standard_input_or_output_not_a_terminal(self):
+        self.check(self.run_without(subprocess.DEVNULL, subprocess.PIPE, ENV),
+                   "standard input is not a terminal")
+        master, slave = os.openpty()
+        try:
+            self.check(self.run_without(slave, subprocess.PIPE, ENV), "standard output is not a terminal")
+        finally:
+            os.close(master)
+            os.close(slave)
+
+    def test_term_unset_dumb_or_unknown(self):
+        cases = [({"TERM": None}, "TERM is not set"), ({"TERM": "dumb"}, "dumb"),
+                 ({"TERM": "no-such-term-e2e"}, "no-such-term-e2e")]
+        for env, reason in cases:
+            with self.subTest(env=env):
+                master, slave = os.openpty()
+                try:
+                    self.check(self.run_without(slave, slave, env), reason)
+                finally:
+                    os.close(master)
+                    os.close(slave)
+
+
+class Bytes(unittest.TestCase):
+    def setUp(self):
+        self.p = PtyProgram([PROBE, "interactive"], env=ENV)
+        self.assertIsNotNone(self.p.read_until(b"line 24 of the probe"), "the screen never came")
+        self.p.read_for()
+
+    def tearDown(self):
+        self.p.close()
+
+    def press(self, key):
+        self.p.type(key)
+        return self.p.read_for()
+
+    def test_a_changed_run_sends_only_the_change(self):
+        sent = self.press(b"c")
+        self.assertIn(b"b" * 20, sent)
+        self.assertLess(len(sent), 120, sent)
+        self.assertNotIn(b"line 00", sent)
+
+    def test_a_scrolled_screen_costs_a_scroll_and_one_row(self):
+        sent = self.press(b"s")
+        self.assertIn(b"new line 1", sent)
+        self.assertLess(len(sent), 200, sent)
+        self.assertNotIn(b"line 05", sent)
+
+    def test_cursor_shapes_and_bell(self):
+        cases = [(b"1", b"\x1b[1 q"), (b"2", b"\x1b[5 q"), (b"5", b"\x1b[3 q"), (b"0", b"\x1b[?25l"),
+                 (b"4", b"\x1b[5 q"), (b"3", b"\x1b[3 q"), (b"b", b"\x07")]
+        for key, expected in cases:
+            with self.subTest(key=key):
+                self.assertIn(expected, self.press(key))
+
+    def test_normal_end_resets_the_shape_and_the_modes(self):
+        self.press(b"2")
+        self.p.type(b"q")
+        self.assertEqual(self.p.wait(), 0)
+        tail = bytes(self.p.output)
+        self.assertIn(b"\x1b[2 q", tail)
+        self.assertLess(tail.rindex(b"\x1b[2 q"), tail.rindex(b"\x1b[?1049l"), "Se comes before the screen ends")
+        self.assertEqual(self.p.modes(), self.p.saved_modes)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    PROBE = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

@@ -1,0 +1,385 @@
+#!/usr/bin/env python3
+"""The terminal front end in tmux, as a user sees it: glyphs and colours on
+the screen (capture-pane), keys of several terminals arriving as PC codes,
+terminal sizes, and the terminal modes given back on every way out.
+
+    terminal_tmux.py PROBE
+
+Exits 77 (skipped) when tmux is not installed.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROBE = None
+
+CONTROL_GLYPHS = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+PC_TO_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+def cp437_glyph(byte):
+    if byte < 0x20:
+        return CONTROL_GLYPHS[byte]
+    if byte == 0x7F:
+        return "⌂"
+    return bytes([byte]).decode("cp437")
+
+
+class Tmux:
+    """One tmux server on a socket of its own, with one window running command."""
+
+    serial = 0
+
+    def __init__(self, command, width=80, height=25, term="screen"):
+        Tmux.serial += 1
+        self.socket = f"braxol-e2e-{os.getpid()}-{Tmux.serial}"
+        self.dir = tempfile.mkdtemp(prefix="braxol-e2e-")
+        conf = self.path("tmux.conf")
+        with open(conf, "w") as f:
+            f.write(f"set -g default-terminal {term}\nset -g default-shell /bin/sh\n"
+                    "set -g status off\nset -g remain-on-exit on\nset -g escape-time 0\n")
+        self.env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", HOME=self.dir)
+        self.env.pop("TMUX", None)
+        self.tmux("-f", conf, "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "t", command)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-u", "-L", self.socket, *args], env=self.env, check=True,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10).stdout.decode()
+
+    def screen(self, escapes=False):
+        args = ["capture-pane", "-p", "-N", "-t", "t"] + (["-e"] if escapes else [])
+        return self.tmux(*args).split("\n")
+
+    def send(self, *keys):
+        self.tmux("send-keys", "-t", "t", *keys)
+
+    def send_bytes(self, data):
+        self.tmux("send-keys", "-t", "t", "-H", *[f"{b:02x}" for b in data])
+
+    def display(self, fmt):
+        return self.tmux("display-message", "-p", "-t", "t", fmt).strip()
+
+    def read(self, name):
+        try:
+            with open(self.path(name)) as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def log(self):
+        return (self.read("log") or "").splitlines()
+
+    def keys(self):
+        return [line for line in self.log() if not line.startswith(("pid", "ready"))]
+
+    def pid(self):
+        return int(next(line for line in self.log() if line.startswith("pid")).split()[1])
+
+    def wait(self, condition, what, timeout=5.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.02)
+        raise AssertionError(f"timed out waiting for {what}; screen:\n" + "\n".join(self.screen()))
+
+    def wait_ready(self):
+        self.wait(lambda: "ready" in self.log(), "the probe to paint its screen")
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def parse_cells(lines):
+    """capture-pane -e output as rows of (character, (fg, bg, bold, blink, reverse), line drawing)."""
+    state = {"fg": None, "bg": None, "bold": False, "blink": False, "reverse": False, "acs": False}
+
+    def apply(params):
+        values = [int(p) if p else 0 for p in params.split(";")] if params else [0]
+        i = 0
+        while i < len(values):
+            v = values[i]
+            if v == 0:
+                state.update(fg=None, bg=None, bold=False, blink=False, reverse=False)
+            elif v in (1, 5, 7, 22, 25, 27):
+                state[{1: "bold", 5: "blink", 7: "reverse", 22: "bold", 25: "blink", 27: "reverse"}[v]] = v < 20
+            elif 30 <= v <= 37 or v == 39:
+                state["fg"] = v - 30 if v != 39 else None
+            elif 40 <= v <= 47 or v == 49:
+                state["bg"] = v - 40 if v != 49 else None
+            elif 90 <= v <= 97:
+                state["fg"] = v - 90 + 8
+            elif 100 <= v <= 107:
+                state["bg"] = v - 100 + 8
+            elif v in (38, 48) and i + 2 < len(values) and values[i + 1] == 5:
+                state["fg" if v == 38 else "bg"] = values[i + 2]
+                i += 2
+            i += 1
+
+    rows = []
+    for line in lines:
+        row = []
+        i = 0
+        while i < len(line):
+            if line.startswith("\x1b[", i):
+                end = i + 2
+                while end < len(line) and not line[end].isalpha():
+                    end += 1
+                if line[end] == "m":
+                    apply(line[i + 2:end])
+                i = end + 1
+            elif line[i] in "\x0e\x0f":  # shift out and in: the line-drawing set
+                state["acs"] = line[i] == "\x0e"
+                i += 1
+            else:
+                looks = (state["fg"], state["bg"], state["bold"], state["blink"], state["reverse"])
+                row.append((line[i], looks, state["acs"]))
+                i += 1
+        rows.append(row)
+    return rows
+
+
+class TmuxTest(unittest.TestCase):
+    def start(self, command, **kw):
+        t = Tmux(command, **kw)
+        self.addCleanup(t.close)
+        return t
+
+
+class Screen(TmuxTest):
+    def run_probe(self, mode, env, **kw):
+        t = Tmux("true", **kw)
+        self.addCleanup(t.close)
+        t.tmux("respawn-pane", "-k", "-t", "t", f"exec env {env} {PROBE} {mode} {t.path('log')}")
+        t.wait_ready()
+        return t
+
+    def test_every_code_page_437_byte_shows_its_glyph(self):
+        t = self.run_probe("cells", "TERM=xterm-256color")
+        rows = t.wait(lambda: (s := t.screen())[17].startswith("CELLS") and s, "the cells")
+        for r in range(16):
+            expected = "".join(cp437_glyph(r * 16 + c) for c in range(16))
+            self.assertEqual(rows[r][:16], expected, f"row {r}")
+
+    def test_non_utf8_locale_keeps_frames_and_text(self):
+        t = self.run_probe("cells", "TERM=xterm-256color LC_ALL=C LANG=C")
+        t.wait(lambda: t.screen()[17].startswith("CELLS"), "the cells")
+        rows = parse_cells(t.screen(escapes=True))
+        text = "".join(ch for row in rows[:16] for ch, _, _ in row[:16])
+        self.assertTrue(all(" " <= ch <= "~" for ch in text), text)
+        self.assertEqual(text[0x41:0x50], "ABCDEFGHIJKLMNO")
+        self.assertEqual(text[0x80:0x83], "Cue", "accented letters as their base letters")
+        line_drawing = {0xC4: "q", 0xCD: "q", 0xB3: "x", 0xBA: "x", 0xDA: "l", 0xC9: "l", 0xBF: "k", 0xBB: "k",
+                        0xC0: "m", 0xD9: "j", 0xC5: "n", 0xC3: "t", 0xB4: "u", 0xC2: "w", 0xC1: "v", 0xB0: "a"}
+        for byte, ch in line_drawing.items():
+            self.assertEqual(rows[byte // 16][byte % 16][0::2], (ch, True), f"byte {byte:02X}")
+
+    def colour_cells(self, term):
+        t = self.run_probe("colours", f"TERM={term}")
+        t.wait(lambda: t.screen()[17].startswith("COLOURS"), "the colours")
+        return parse_cells(t.screen(escapes=True))
+
+    def test_colours_on_a_256_colour_terminal(self):
+        rows = self.colour_cells("xterm-256color")
+        for a in range(256):
+            ch, (fg, bg, bold, blink, reverse), _ = rows[a // 16][(a % 16) * 5]
+            with self.subTest(attr=f"{a:02X}"):
+                self.assertEqual(ch, f"{a:02X}"[0])
+                self.assertEqual(fg, PC_TO_ANSI[a & 7] + (a & 8))
+                self.assertEqual(bg, PC_TO_ANSI[(a >> 4) & 7])
+                self.assertEqual(blink, bool(a & 0x80))
+                self.assertFalse(bold or reverse)
+
+    def test_colours_on_an_8_colour_terminal(self):
+        rows = self.colour_cells("xterm")
+        for a in range(256):
+            ch, (fg, bg, bold, blink, reverse), _ = rows[a // 16][(a % 16) * 5]
+            base_fg, back = PC_TO_ANSI[a & 7], PC_TO_ANSI[(a >> 4) & 7]
+            with self.subTest(attr=f"{a:02X}"):
+                self.assertEqual(bg, back)
+                self.assertEqual(blink, bool(a & 0x80))
+                if base_fg != back:
+                    self.assertEqual((ch, fg, bold), (f"{a:02X}"[0], base_fg, bool(a & 8)))
+                elif a & 8:  # bright on its own colour: readable in the contrasting one
+                    self.assertEqual((ch, fg, bold), (f"{a:02X}"[0], 0 if back == 7 else 7, False))
+                else:  # equal colours show nothing but the background
+                    self.assertEqual(ch, " ")
+
+    def test_sizes_centre_or_cut(self):
+        cases = [(100, 30, {(2, 10): "A", (2, 89): "B", (26, 10): "C", (26, 89): "D", (14, 40): "M"}),
+                 (80, 24, {(0, 0): "A", (0, 79): "B", (12, 30): "M"}),
+                 (70, 20, {(0, 0): "A", (12, 30): "M"})]
+        for width, height, marks in cases:
+            with self.subTest(size=f"{width}x{height}"):
+                t = self.run_probe("edges", "TERM=xterm-256color", width=width, height=height)
+                rows = t.wait(lambda: "MIDDLE" in "".join(t.screen()) and t.screen(), "the marks")
+                for (r, c), mark in marks.items():
+                    self.assertEqual(rows[r][c], mark, f"row {r} column {c}")
+                text = "".join(rows).replace("MIDDLE", "")
+                self.assertEqual(text.count("A") + text.count("B") + text.count("C") + text.count("D"),
+                                 sum(1 for m in marks.values() if m != "M"), "only the part that fits")
+
+    def test_resizing_repaints(self):
+        t = self.run_probe("edges", "TERM=xterm-256color")
+        t.wait(lambda: t.screen()[0].startswith("A"), "the marks at 80x25")
+        t.tmux("resize-window", "-t", "t", "-x", "100", "-y", "30")
+        t.wait(lambda: (s := t.screen())[2][10:11] == "A" and s[26][89:90] == "D", "the marks centred at 100x30")
+
+    def test_cursor_follows(self):
+        t = self.run_probe("interactive", "TERM=xterm-256color")
+        t.send("5")
+        t.wait(lambda: t.display("#{cursor_x},#{cursor_y},#{cursor_flag}") == "10,5,1", "the cursor at 5,10")
+        t.send("0")
+        t.wait(lambda: t.display("#{cursor_flag}") == "0", "the cursor hidden")
+
+
+# Keys as tmux sends them for its own key names, then as other terminals send them.
+NAMED_KEYS = [
+    ("Up", 0x4800), ("Down", 0x5000), ("Left", 0x4B00), ("Right", 0x4D00), ("Home", 0x4700), ("End", 0x4F00),
+    ("PPage", 0x4900), ("NPage", 0x5100), ("DC", 0x5300), ("F1", 0x3B00), ("F10", 0x4400), ("Enter", 0x1C0D),
+    ("BSpace", 0x0E08), ("Tab", 0x0F09), ("BTab", 0x0F00), ("C-Left", 0x7300), ("C-Right", 0x7400),
+    ("a", 0x1E61), ("Z", 0x2C5A), ("1", 0x0231), ("!", 0x0221), ("Space", 0x3920), ("~", 0x297E),
+    ("C-s", 0x1F13), ("C-q", 0x1011), ("C-a", 0x1E01), ("M-x", 0x2D00),
+]
+SEQUENCES = [
+    ("xterm application cursor keys", b"\x1bOA\x1bOB\x1bOD\x1bOC\x1bOH\x1bOF", [0x4800, 0x5000, 0x4B00, 0x4D00, 0x4700, 0x4F00]),
+    ("xterm normal cursor keys", b"\x1b[A\x1b[D\x1b[H\x1b[F", [0x4800, 0x4B00, 0x4700, 0x4F00]),
+    ("xterm modifiers", b"\x1b[1;5D\x1b[1;5C\x1b[5;5~\x1b[1;2P", [0x7300, 0x7400, 0x8400, 0x5400]),
+    ("rxvt", b"\x1b[7~\x1b[8~\x1bOd\x1bOc\x1b[11~\x1b[2$", [0x4700, 0x4F00, 0x7300, 0x7400, 0x3B00, 0x5200]),
+    ("Linux console", b"\x1b[[A\x1b[[E\x1b[1~\x1b[4~", [0x3B00, 0x3F00, 0x4700, 0x4F00]),
+    ("PuTTY", b"\x1b[11~\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[5~\x1b[6~", [0x3B00, 0x4700, 0x4F00, 0x5200, 0x5300, 0x4900, 0x5100]),
+    ("UTF-8 text", "é█".encode(), [0x0082, 0x00DB]),
+]
+
+
+class Keys(TmuxTest):
+    def start_keys(self, term):
+        t = Tmux("true", term=term)
+        self.addCleanup(t.close)
+        command = (f"stty -g > {t.path('before')}; {PROBE} keys {t.path('log')}; echo $? > {t.path('status')}; "
+                   f"stty -g > {t.path('after')}")
+        t.tmux("respawn-pane", "-k", "-t", "t", command)
+        t.wait_ready()
+        return t
+
+    def expect_codes(self, t, send, codes):
+        base = len(t.keys())
+        send()
+        count = base + len(codes)
+        got = t.wait(lambda: len(k := t.keys()) >= count and k, f"{len(codes)} keys")[base:]
+        self.assertEqual([int(line.split()[0], 16) for line in got], codes)
+
+    def test_every_key_arrives_as_its_pc_code(self):
+        for term in ("screen", "tmux-256color"):
+            with self.subTest(term=term):
+                t = self.start_keys(term)
+                for name, code in NAMED_KEYS:
+                    with self.subTest(key=name):
+                        self.expect_codes(t, lambda: t.send(name), [code])
+                for what, data, codes in SEQUENCES:
+                    with self.subTest(sequences=what):
+                        self.expect_codes(t, lambda: t.send_bytes(data), codes)
+                t.send("Q")
+                t.wait(lambda: t.read("status"), "the probe to end")
+                self.assertEqual(t.read("status").strip(), "0")
+                self.assertEqual(t.read("before"), t.read("after"))
+
+    def test_insert_flips_the_shift_state_as_it_arrives(self):
+        t = self.start_keys("screen")
+        t.send("IC")
+        t.send("IC")
+        got = t.wait(lambda: len(k := t.keys()) >= 2 and k, "two Inserts")
+        self.assertEqual(got[:2], ["5200 80", "5200 00"])
+
+    def test_esc_alone_is_read_quickly_and_not_merged(self):
+        t = self.start_keys("screen")
+        t.send("Escape")
+        start = time.monotonic()
+        t.wait(lambda: t.keys(), "Esc", timeout=2)
+        elapsed = time.monotonic() - start
+        self.assertEqual(t.keys(), ["011B 00"])
+        self.assertLess(elapsed, 0.5, "Esc waited far longer than its delay")
+        def esc_then_a():
+            t.send("Escape")
+            time.sleep(0.1)
+            t.send("a")
+        self.expect_codes(t, esc_then_a, [0x011B, 0x1E61])
+
+
+class WayOut(TmuxTest):
+    """The terminal modes (stty -g) are the same after every way the program ends."""
+
+    def run_ending(self, mode, trigger, status, shown=()):
+        t = Tmux("true")
+        self.addCleanup(t.close)
+        command = (f"trap : INT; stty -g > {t.path('before')}; {PROBE} {mode} {t.path('log')}; "
+                   f"echo $? > {t.path('status')}; stty -g > {t.path('after')}; exec sleep 60")
+        t.tmux("respawn-pane", "-k", "-t", "t", command)
+        t.wait_ready()
+        trigger(t)
+        t.wait(lambda: t.read("after"), "the probe to end")
+        self.assertEqual(t.read("status").strip(), str(status))
+        self.assertEqual(t.read("before"), t.read("after"))
+        text = "\n".join(t.screen())
+        for s in shown:
+            self.assertIn(s, text)
+        self.assertEqual(t.display("#{alternate_on}"), "0", "the alternate screen has ended")
+
+    def test_normal_end(self):
+        self.run_ending("keys", lambda t: t.send("Q"), 0)
+
+    def test_fatal_error(self):
+        self.run_ending("fatal", lambda t: t.send("x"), 99,
+                        shown=["held while the screen is up", "                      81."])
+
+    def test_abort(self):
+        self.run_ending("abort", lambda t: t.send("x"), 3, shown=["Abnormal program termination"])
+
+    def test_error_status_with_its_reason(self):
+        self.run_ending("status", lambda t: t.send("x"), 97, shown=["leaving with status 97"])
+
+    def test_signals(self):
+        cases = [("SIGTERM", lambda t: os.kill(t.pid(), 15), 143), ("SIGHUP", lambda t: os.kill(t.pid(), 1), 129),
+                 ("SIGINT by Ctrl-C", lambda t: t.send("C-c"), 130)]
+        for name, trigger, status in cases:
+            with self.subTest(signal=name):
+                self.run_ending("keys", trigger, status)
+
+    def test_suspend_and_resume(self):
+        t = Tmux("true")
+        self.addCleanup(t.close)
+        t.tmux("respawn-pane", "-k", "-t", "t", "env PS1='$ ' bash --norc --noprofile -i")
+        t.wait(lambda: "$" in "".join(t.screen()), "the shell")
+        t.send(f"stty -g > {t.path('before')}; {PROBE} interactive {t.path('log')}", "Enter")
+        t.wait_ready()
+        t.wait(lambda: t.screen()[0].startswith("line 00"), "the probe's screen")
+        t.send("C-z")
+        t.wait(lambda: "Stopped" in "".join(t.screen()), "the job to stop")
+        t.send(f"stty -g > {t.path('suspended')}", "Enter")
+        t.wait(lambda: t.read("suspended"), "stty while suspended")
+        self.assertEqual(t.read("suspended"), t.read("before"))
+        t.send("clear; fg", "Enter")
+        t.wait(lambda: (s := t.screen())[0].startswith("line 00") and s[24].startswith("line 24"), "the repaint")
+        t.send("q")
+        t.wait(lambda: "$" in t.screen()[-2] + t.screen()[-1] or "$" in "".join(t.screen()), "the shell again")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    PROBE = os.path.abspath(sys.argv.pop(1))
+    if shutil.which("tmux") is None:
+        print("tmux is not installed: skipped")
+        sys.exit(77)
+    unittest.main(verbosity=2)
