@@ -52,7 +52,8 @@ void win_set_slot(Window *window, std::int16_t slot)
     if (window->image->field_count <= 0)
         fatal_error(23, 0);
     const Field *field = current_field(window);
-    if (slot != -1)
+    // A slot past the field has no offset to read; the column then stays, as for -1.
+    if (slot >= 0 && slot < field->slot_count)
         window->cursor_col = static_cast<std::int16_t>(field->col + window->left + field->slot_offsets[slot] -
                                                        window->scroll_col);
     window->cur_slot = slot;
