@@ -1,6 +1,7 @@
 // Fuzz target for the include scan: arbitrary bytes as a file's text, with
 // a small inventory to remove from. Every name found must obey the rules.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -68,6 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const char *n : {"A.C", "A.H", "B.H", "MAIN.C", "STDIO.H", "UTIL.H"}) {
         char name[16];
         std::strcpy(name, n);
+        run_state.inventory = gen_insert_sorted(run_state.inventory, name);
+    }
+    // Enough records that the scan looks them up through its index.
+    for (int i = 0; i < 40; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "X%d.H", i);
         run_state.inventory = gen_insert_sorted(run_state.inventory, name);
     }
     FileNode *record = gen_find_node(run_state.inventory, "MAIN.C");
