@@ -4,6 +4,8 @@
 //
 //   term_probe MODE [LOG]
 //
+// Modes: cells, colours, edges, animate, keys, interactive, fatal, abort,
+// status, crash (the last four end their way on any key).
 // LOG gets "pid N", "ready" once the screen is painted, and one line per key
 // ("KKKK SS": key code and shift state, hex). Every mode but keys ends on 'q'.
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "display/driver.h"
@@ -86,6 +89,18 @@ void paint_lines()
         std::snprintf(text, sizeof text, "line %02d of the probe", r);
         put_text(r, 0, text, 0x07);
     }
+}
+
+// 24 steps two ticks apart, as the exploding frame animates, each a different
+// glyph in the same cell: the screen must follow on clock reads alone.
+void animate()
+{
+    for (int step = 0; step < 24; ++step) {
+        Cell glyph = cell_make(static_cast<std::uint8_t>(0xE0 + step), 0x07);
+        drv_write_cells(0, 0, &glyph, 1);
+        drv_delay(2);
+    }
+    put_text(2, 0, "done", 0x07);
 }
 
 void wait_for_q()
@@ -175,7 +190,10 @@ int main(int argc, char **argv)
         paint_colours();
     else if (std::strcmp(mode, "edges") == 0)
         paint_edges();
-    else if (std::strcmp(mode, "fatal") == 0 || std::strcmp(mode, "abort") == 0 || std::strcmp(mode, "status") == 0)
+    else if (std::strcmp(mode, "animate") == 0)
+        animate();
+    else if (std::strcmp(mode, "fatal") == 0 || std::strcmp(mode, "abort") == 0 || std::strcmp(mode, "status") == 0 ||
+             std::strcmp(mode, "crash") == 0)
         put_text(0, 0, mode, 0x07);
     else {
         std::fprintf(stderr, "term_probe: unknown mode %s\n", mode);
@@ -190,6 +208,12 @@ int main(int argc, char **argv)
     if (std::strcmp(mode, "abort") == 0) {
         drv_read_key();
         dos_abort();
+    }
+    if (std::strcmp(mode, "crash") == 0) {
+        drv_read_key();
+        // A store to a read-only page: a real fault, which no sanitizer check pre-empts.
+        void *page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile char *>(page) = 1;
     }
     if (std::strcmp(mode, "status") == 0) {
         drv_read_key();

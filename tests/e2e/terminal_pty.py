@@ -7,6 +7,7 @@ change costs a small output, and the terminal modes it leaves behind.
 """
 
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -65,6 +66,18 @@ class NoTerminal(unittest.TestCase):
                     os.close(slave)
 
 
+class Animation(unittest.TestCase):
+    def test_clock_reads_alone_show_every_step(self):
+        p = PtyProgram([PROBE, "animate"], env=ENV)
+        try:
+            self.assertIsNotNone(p.read_until(b"done"), "the animation never ended")
+            output = bytes(p.output).decode("utf-8", "replace")
+            shown = [step for step in range(24) if bytes([0xE0 + step]).decode("cp437") in output]
+            self.assertGreaterEqual(len(shown), 20, shown)
+        finally:
+            p.close()
+
+
 class Bytes(unittest.TestCase):
     def setUp(self):
         self.p = PtyProgram([PROBE, "interactive"], env=ENV)
@@ -96,6 +109,15 @@ class Bytes(unittest.TestCase):
         for key, expected in cases:
             with self.subTest(key=key):
                 self.assertIn(expected, self.press(key))
+
+    def test_stop_and_continue_repaint_and_resend_the_shape(self):
+        self.press(b"2")
+        os.kill(self.p.process.pid, signal.SIGSTOP)
+        os.kill(self.p.process.pid, signal.SIGCONT)
+        sent = self.p.read_for()
+        self.assertIn(b"line 00", sent)
+        self.assertIn(b"line 24", sent)
+        self.assertIn(b"\x1b[5 q", sent)
 
     def test_normal_end_resets_the_shape_and_the_modes(self):
         self.press(b"2")

@@ -216,6 +216,16 @@ class Screen(TmuxTest):
                 else:  # equal colours show nothing but the background
                     self.assertEqual(ch, " ")
 
+    def test_monochrome_shows_the_highlight(self):
+        rows = self.colour_cells("xterm-mono")  # bold and reverse video, no blink
+        cases = {0x07: (False, False, False), 0x0F: (True, False, False), 0x70: (False, False, True),
+                 0x1F: (True, False, False), 0x74: (False, False, True), 0xF0: (False, False, True)}
+        for a, (bold, blink, reverse) in cases.items():
+            with self.subTest(attr=f"{a:02X}"):
+                ch, looks, _ = rows[a // 16][(a % 16) * 5]
+                self.assertEqual(ch, f"{a:02X}"[0])
+                self.assertEqual(looks[2:], (bold, blink, reverse))
+
     def test_sizes_centre_or_cut(self):
         cases = [(100, 30, {(2, 10): "A", (2, 89): "B", (26, 10): "C", (26, 89): "D", (14, 40): "M"}),
                  (80, 24, {(0, 0): "A", (0, 79): "B", (12, 30): "M"}),
@@ -329,7 +339,8 @@ class WayOut(TmuxTest):
         t.wait_ready()
         trigger(t)
         t.wait(lambda: t.read("after"), "the probe to end")
-        self.assertEqual(t.read("status").strip(), str(status))
+        statuses = status if isinstance(status, tuple) else (status,)
+        self.assertIn(int(t.read("status")), statuses)
         self.assertEqual(t.read("before"), t.read("after"))
         text = "\n".join(t.screen())
         for s in shown:
@@ -351,10 +362,15 @@ class WayOut(TmuxTest):
 
     def test_signals(self):
         cases = [("SIGTERM", lambda t: os.kill(t.pid(), 15), 143), ("SIGHUP", lambda t: os.kill(t.pid(), 1), 129),
-                 ("SIGINT by Ctrl-C", lambda t: t.send("C-c"), 130)]
+                 ("SIGINT by Ctrl-C", lambda t: t.send("C-c"), 130),
+                 ("SIGQUIT", lambda t: os.kill(t.pid(), 3), 131)]
         for name, trigger, status in cases:
             with self.subTest(signal=name):
                 self.run_ending("keys", trigger, status)
+
+    def test_crash(self):
+        # The default action (139), or a sanitizer's report first (its status 1).
+        self.run_ending("crash", lambda t: t.send("x"), (139, 1))
 
     def test_suspend_and_resume(self):
         t = Tmux("true")
