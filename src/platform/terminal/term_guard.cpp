@@ -289,6 +289,8 @@ void term_guard_output_end()
 
 int term_guard_take_events()
 {
+    if (guard.events == 0)
+        return 0;  // the common case, read without blocking signals
     sigset_t set, old;
     sigemptyset(&set);
     sigaddset(&set, SIGWINCH);
