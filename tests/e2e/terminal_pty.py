@@ -78,6 +78,25 @@ class Animation(unittest.TestCase):
             p.close()
 
 
+class EscDelay(unittest.TestCase):
+    def esc_after(self, env):
+        p = PtyProgram([PROBE, "keys"], env=dict(ENV, **env))
+        try:
+            self.assertIsNotNone(p.read_until(b"KEYS"))
+            p.read_for()
+            p.type(b"\x1b")
+            early = p.read_until(b"011B", limit_ms=300)
+            late = early or p.read_until(b"011B", limit_ms=3000)
+            self.assertIsNotNone(late, "Esc never arrived")
+            return early is not None
+        finally:
+            p.close()
+
+    def test_escdelay_overrides_the_short_wait(self):
+        self.assertTrue(self.esc_after({}), "Esc alone took longer than 300 ms")
+        self.assertFalse(self.esc_after({"ESCDELAY": "1000"}), "ESCDELAY=1000 was not waited for")
+
+
 class Bytes(unittest.TestCase):
     def setUp(self):
         self.p = PtyProgram([PROBE, "interactive"], env=ENV)
