@@ -16,7 +16,7 @@
 
 #include "generator/inventory.h"
 #include "generator/run.h"
-#include "generator/standins.h"
+#include "platform/headless/headless.h"
 
 namespace {
 
@@ -108,8 +108,6 @@ const Tree &tree(int scale, bool crlf)
     return g_trees.emplace(key, t).first->second;
 }
 
-void quiet(const char *) {}
-
 void report(benchmark::State &state, const Tree &t)
 {
     state.SetBytesProcessed(state.iterations() * t.bytes);
@@ -125,7 +123,7 @@ void BM_InventoryAndScan(benchmark::State &state)
     char old[4096];
     if (getcwd(old, sizeof old) == nullptr || chdir(t.dir.c_str()) != 0)
         std::abort();
-    standin_say = quiet;
+    headless_start();  // the scan shows each file in a status pop-up
     for (auto _ : state) {
         gen_reset_state();
         run_state.inventory = gen_build_inventory();
@@ -134,7 +132,6 @@ void BM_InventoryAndScan(benchmark::State &state)
         benchmark::DoNotOptimize(run_state.inventory);
     }
     gen_reset_state();
-    standin_say = nullptr;
     if (chdir(old) != 0)
         std::abort();
     report(state, t);

@@ -5,11 +5,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dialog/message.h"
+#include "dialog/place.h"
+#include "dialog/status.h"
 #include "generator/run.h"
-#include "generator/standins.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
 #include "support/mem.h"
+#include "window/border.h"
 
 namespace {
 
@@ -29,10 +32,12 @@ void upcase(char *text)
             *p = static_cast<char>(*p - 'a' + 'A');
 }
 
-bool has_control_byte(const char *name)
+// Whether the name holds a byte that a makefile cannot carry in a file name:
+// a control byte, or a blank or one of make's own signs # : ; = %.
+bool unusable_name(const char *name)
 {
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p != 0; ++p)
-        if (*p < 0x20 || *p == 0x7F)
+        if (*p < 0x20 || *p == 0x7F || std::strchr(" #:;=%", *p) != nullptr)
             return true;
     return false;
 }
@@ -239,10 +244,8 @@ void take_scan_buffer()
     if (run_state.scan_buffer != nullptr)
         return;
     run_state.scan_buffer = static_cast<unsigned char *>(mem_alloc(SCAN_BUFFER_SIZE));
-    if (run_state.scan_buffer == nullptr) {
-        show("MALLOC ERROR\n");
-        dos_abort();
-    }
+    if (run_state.scan_buffer == nullptr)
+        gen_abort("MALLOC ERROR\n");
 }
 
 // The name of a directive between open and close, both on the directive's
@@ -303,7 +306,7 @@ FileNode *gen_find_sources(FileNode *list, const char *pattern)
     }
     char message[MESSAGE_SIZE];
     while (const DosEntry *entry = dos_find_next(&g_search)) {
-        if (has_control_byte(entry->name) || std::strlen(entry->name) > DISK_NAME_MAX) {
+        if (unusable_name(entry->name) || std::strlen(entry->name) > DISK_NAME_MAX) {
             gen_compose(message, sizeof message, "%s has an unusable name, ignored\r\n", entry->name);
             show(message);
             continue;
@@ -407,10 +410,12 @@ FileNode *gen_scan_includes(FileNode *record, const char *text)
         }
         char *name = gen_quoted_name(p);
         if (name[0] != '\0') {
+            if (unusable_name(name))
+                continue;
             record->quoted_includes = gen_insert_sorted(record->quoted_includes, name);
         } else {
             name = gen_angle_name(p);
-            if (name[0] == '\0')
+            if (name[0] == '\0' || unusable_name(name))
                 continue;
             record->angle_includes = gen_insert_sorted(record->angle_includes, name);
         }

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialog/message.h"
+#include "dialog/place.h"
 #include "generator/disposition.h"
 #include "generator/makefile.h"
 #include "generator/panel.h"
-#include "generator/standins.h"
 #include "platform/dos/file.h"
 #include "support/mem.h"
+#include "window/border.h"
 
 const MakeSettings default_settings = {
     .exe_options = "-ml -f -N -G -w ",
@@ -40,6 +42,7 @@ namespace {
 
 constexpr std::uint8_t MESSAGE_ATTR = 0x17;
 constexpr long MAX_OUTPUT_NUMBER = 99999;  // keeps output_name within 12 characters
+constexpr std::size_t MESSAGE_LINE_SIZE = 1100;
 
 void show(const char *text)
 {
@@ -58,7 +61,7 @@ void scan_phase()
 void question_phase()
 {
     for (FileNode *p = run_state.inventory; p != nullptr; p = p->next)
-        p->disposition = gen_ask_disposition(p->name);
+        p->disposition = gen_ask_disposition(p);
 }
 
 void count_step()
@@ -152,14 +155,38 @@ void gen_open_output()
         if (errno != EEXIST)
             break;
     }
-    show("OPEN ERROR\n");
-    dos_abort();
+    gen_abort("OPEN ERROR\n");
 }
 
 void gen_fail(const char *text, int status)
 {
     show(text);
+    gen_leave_line(text);
     dos_exit(status);
+}
+
+void gen_abort(const char *text)
+{
+    show(text);
+    gen_leave_line(text);
+    dos_abort();
+}
+
+void gen_leave_line(const char *text)
+{
+    char line[MESSAGE_LINE_SIZE];
+    std::size_t n = 0;
+    for (const char *p = text; *p != '\0' && n + 2 < sizeof line; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '@' && p[1] == '@')
+            ++p;
+        line[n++] = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+    }
+    while (n > 0 && line[n - 1] == ' ')
+        --n;
+    line[n++] = '\n';
+    line[n] = '\0';
+    dos_eputs(line);
 }
 
 void gen_compose(char *out, std::size_t size, const char *format, const char *name)

@@ -59,8 +59,14 @@ void gen_run();
 // Creates the first free TMPn.$$$ exclusively; aborts when none can be made.
 void gen_open_output();
 
-// Shows a failure in the generator's message box and ends the process.
+// Shows a failure in the generator's message box, leaves it as one line on
+// standard error and ends the process with status.
 [[noreturn]] void gen_fail(const char *text, int status);
+// As gen_fail, ending with the abort message and EXIT_ABORT.
+[[noreturn]] void gen_abort(const char *text);
+// Writes a message text to standard error as one line: each "@@" as one '@',
+// control bytes as blanks, trailing blanks dropped.
+void gen_leave_line(const char *text);
 // Formats a message from format and one file name (the only %s in format),
 // each '@' of the name doubled and each control byte shown as '?'.
 void gen_compose(char *out, std::size_t size, const char *format, const char *name);
