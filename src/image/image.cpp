@@ -7,32 +7,15 @@
 
 #include "display/fatal.h"
 #include "support/mem.h"
+#include "support/quarantine.h"
 
 namespace {
 
 std::int16_t g_default_capacity = 512;
 
-// Destroyed records are kept, marked, for the last QUARANTINE_SIZE destroys,
-// so that a use soon after img_destroy is recognised (fatal 54) without
-// reading released memory. The oldest one is released when a new one comes.
-constexpr int QUARANTINE_SIZE = 64;
-Image *g_quarantine[QUARANTINE_SIZE];
-int g_quarantine_next = 0;
-
-bool in_quarantine(const Image *image)
-{
-    for (const Image *q : g_quarantine)
-        if (q == image)
-            return true;
-    return false;
-}
-
-void quarantine(Image *image)
-{
-    mem_free(g_quarantine[g_quarantine_next]);
-    g_quarantine[g_quarantine_next] = image;
-    g_quarantine_next = (g_quarantine_next + 1) % QUARANTINE_SIZE;
-}
+// Destroyed records, held back so that a later use is recognised (fatal 54)
+// without reading released memory.
+Quarantine g_destroyed;
 
 std::int32_t row_entry(const Image *image, std::int16_t row)
 {
@@ -129,6 +112,7 @@ Image *img_create()
     auto *image = static_cast<Image *>(mem_calloc(1, sizeof(Image)));
     if (!image)
         return nullptr;
+    quarantine_reuse(&g_destroyed, image);
     auto capacity = static_cast<std::uint16_t>(g_default_capacity);
     image->lines = img_lines_create(capacity);
     image->fields = image->lines ? ptab_create(4) : nullptr;
@@ -156,7 +140,7 @@ int img_is_valid(const Image *image)
 {
     if (!image)
         return 0;
-    if (in_quarantine(image))
+    if (quarantine_knows(&g_destroyed, image))
         fatal_error(54, 0);
     if (image->lines && image->fields && image->row_index && image->rows >= 0 && image->cols >= 0 &&
         image->field_count >= 0)
@@ -190,7 +174,7 @@ void img_destroy(Image *image)
     image->lines = nullptr;
     image->fields = nullptr;
     image->row_index = nullptr;
-    quarantine(image);
+    quarantine_add(&g_destroyed, image);
 }
 
 std::int16_t img_get_extent(const Image *image, std::int16_t *rows, std::int16_t *cols)

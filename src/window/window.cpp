@@ -8,47 +8,15 @@
 #include "display/fatal.h"
 #include "display/frames.h"
 #include "support/mem.h"
+#include "support/quarantine.h"
 #include "window/border.h"
 #include "window/display.h"
 
 namespace {
 
-// Closed records stay allocated, marked, for the last QUARANTINE_SIZE closes so
-// that a later use reads the marker; the addresses of records released after
-// that are remembered until the allocator hands them out again.
-constexpr int QUARANTINE_SIZE = 64;
-constexpr int RELEASED_SIZE = 256;
-Window *g_quarantine[QUARANTINE_SIZE];
-int g_quarantine_next = 0;
-const Window *g_released[RELEASED_SIZE];
-int g_released_next = 0;
-
-bool was_released(const Window *window)
-{
-    for (const Window *r : g_released)
-        if (r == window)
-            return true;
-    return false;
-}
-
-void forget_released(const Window *window)
-{
-    for (const Window *&r : g_released)
-        if (r == window)
-            r = nullptr;
-}
-
-void quarantine(Window *window)
-{
-    Window *oldest = g_quarantine[g_quarantine_next];
-    if (oldest) {
-        mem_free(oldest);
-        g_released[g_released_next] = oldest;
-        g_released_next = (g_released_next + 1) % RELEASED_SIZE;
-    }
-    g_quarantine[g_quarantine_next] = window;
-    g_quarantine_next = (g_quarantine_next + 1) % QUARANTINE_SIZE;
-}
+// Closed records, held back so that a later use is recognised (fatal 124)
+// without reading released memory.
+Quarantine g_closed;
 
 std::int16_t screen_rows() { return static_cast<std::int16_t>(drv_rows()); }
 std::int16_t screen_cols() { return static_cast<std::int16_t>(drv_columns()); }
@@ -82,7 +50,7 @@ Window *win_open(Image *image)
     Window *window = static_cast<Window *>(mem_calloc(1, sizeof(Window)));
     if (!window)
         return nullptr;
-    forget_released(window);
+    quarantine_reuse(&g_closed, window);
     window->image = image;
     window->field_count = image ? image->field_count : 0;
     window->flags = 0;
@@ -119,7 +87,7 @@ int win_is_valid(const Window *window)
 {
     if (!window)
         return 0;
-    if (was_released(window) || window->cur_field == WIN_CLOSED_MARKER)
+    if (quarantine_knows(&g_closed, window) || window->cur_field == WIN_CLOSED_MARKER)
         fatal_error(124, 0);
     if (window->field_count > 0 &&
         (window->cur_field < -1 || window->cur_field >= window->field_count || window->cur_slot < -1))
@@ -141,7 +109,7 @@ void win_close(Window *window)
         win_detach_border(window);
         window->border = nullptr;
     }
-    quarantine(window);
+    quarantine_add(&g_closed, window);
 }
 
 void win_set_attributes(Window *window, std::uint8_t field_attr, std::uint8_t back_attr, std::uint8_t current_attr)
