@@ -2,6 +2,7 @@
 // read as DOS text, its tabs expanded, handed to the text viewer.
 #include "generator/disposition.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -36,8 +37,11 @@ const char *const DISPOSITION_ITEMS[] = {
     nullptr,
 };
 
+// A failed open or allocation may have left errno at ENOMEM, which would
+// keep the images from taking the message's text.
 void note(const char *text)
 {
+    errno = 0;
     dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, NOTE_ATTR, win_double_frame);
 }
 

@@ -1,34 +1,231 @@
 // The fixture for generator tests: a scratch directory, a fixed clock, the
-// stand-ins' answers chosen per file and their messages recorded.
+// headless PC with a key tap that records the screen at every key read and a
+// log of every text run written to the screen, and key scripts for whole runs.
 #pragma once
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "dialog/place.h"
+#include "dialog/status.h"
+#include "display/driver.h"
+#include "display/frames.h"
+#include "display/screen.h"
 #include "generator/run.h"
-#include "generator/standins.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/scratch_dir.h"
+#include "platform/headless/headless.h"
+#include "support/mem.h"
+#include "window/border.h"
+#include "window/edit.h"
 
-inline std::map<std::string, std::int16_t> g_answers;  // by upper-cased name; others: Ignore
-inline std::vector<std::string> g_asked;
-inline std::vector<std::string> g_said;
+// The screen at one key read.
+struct Shot {
+    std::vector<std::string> rows;
+    std::vector<std::string> attrs;
+    std::uint16_t key;  // the key that the read handed out
+};
 
-inline std::int16_t answer_from_table(const char *name)
+inline Shot take_shot()
 {
-    g_asked.push_back(name);
-    auto it = g_answers.find(name);
-    return it == g_answers.end() ? static_cast<std::int16_t>(Ignore) : it->second;
+    Shot s;
+    s.rows = headless_screen();
+    for (int r = 0; r < static_cast<int>(s.rows.size()); ++r)
+        s.attrs.push_back(headless_attrs(r));
+    s.key = 0;
+    return s;
 }
 
-inline void record_text(const char *text) { g_said.push_back(text); }
+struct ScreenTap {
+    DisplayDriver table;
+    DisplayDriver pc;
+    std::vector<Shot> shots;
+    std::vector<std::string> written;  // the characters of every drv_write_cells call
+    std::function<void(std::uint16_t)> after_read;
+};
+inline ScreenTap tap;
 
-// For death tests: the texts go to standard error, where EXPECT_EXIT looks.
-inline void text_to_stderr(const char *text)
+inline std::uint16_t tap_read_key()
 {
-    std::fputs(text, stderr);
-    std::fputs("\n", stderr);
+    tap.shots.push_back(take_shot());
+    std::uint16_t key = tap.pc.drv_read_key();
+    tap.shots.back().key = key;
+    if (tap.after_read)
+        tap.after_read(key);
+    return key;
+}
+
+inline void tap_write_cells(std::int16_t row, std::int16_t col, const Cell *cells, std::int16_t count)
+{
+    std::string text;
+    for (std::int16_t i = 0; i < count; ++i)
+        text += static_cast<char>(cell_char(cells[i]));
+    tap.written.push_back(text);
+    tap.pc.drv_write_cells(row, col, cells, count);
+}
+
+// A fresh headless PC with the driver started under the tap.
+inline void screen_reset()
+{
+    headless_start();
+    for (int i = 0; i < 256; ++i)
+        attr_map[i] = static_cast<std::uint8_t>(i);
+    attr_map_on = 1;
+    scr_drop_all_saved();
+    drv_rows();
+    tap.pc = *drv_current;
+    tap.table = tap.pc;
+    tap.table.drv_init = nullptr;
+    tap.table.drv_read_key = tap_read_key;
+    tap.table.drv_write_cells = tap_write_cells;
+    tap.shots.clear();
+    tap.written.clear();
+    tap.after_read = nullptr;
+    drv_install(&tap.table);
+    errno = 0;
+}
+
+// The text of the pop-up drawn in attr on a shot: on every row below the
+// backdrop's title row, the cells of that attribute without frame and
+// control bytes, trimmed, the rows joined by one blank.
+inline std::string popup_text(const Shot &s, std::uint8_t attr)
+{
+    std::string out;
+    for (std::size_t r = 1; r < s.rows.size(); ++r) {
+        std::string line;
+        for (std::size_t c = 0; c < s.rows[r].size(); ++c) {
+            auto ch = static_cast<unsigned char>(s.rows[r][c]);
+            if (static_cast<std::uint8_t>(s.attrs[r][c]) != attr || ch < 0x20 || (ch >= 0xB0 && ch <= 0xDF))
+                continue;
+            line += static_cast<char>(ch);
+        }
+        std::size_t a = line.find_first_not_of(' ');
+        if (a == std::string::npos)
+            continue;
+        line = line.substr(a, line.find_last_not_of(' ') - a + 1);
+        out += (out.empty() ? "" : " ") + line;
+    }
+    return out;
+}
+
+constexpr std::uint8_t MESSAGE_ATTR = 0x17;  // the generator's message boxes
+constexpr std::uint8_t NOTE_ATTR = 0x31;     // the viewer's two messages
+constexpr std::uint8_t QUESTION_ATTR = 0x74;
+
+// The texts of the message boxes (in attr) that were up when Esc was read.
+inline std::vector<std::string> messages_shown(std::uint8_t attr = MESSAGE_ATTR)
+{
+    std::vector<std::string> out;
+    for (const Shot &s : tap.shots) {
+        if (s.key != KEY_ESC)
+            continue;
+        std::string text = popup_text(s, attr);
+        const std::string tail = " Press ESC";
+        if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+            out.push_back(text.substr(0, text.size() - tail.size()));
+    }
+    return out;
+}
+
+// The title of the question on a shot ("" when none is up).
+inline std::string question_title(const Shot &s)
+{
+    const std::string head = "INSTRUCTIONS FOR ";
+    for (const std::string &row : s.rows) {
+        std::size_t at = row.find(head);
+        if (at != std::string::npos) {
+            std::string rest = row.substr(at + head.size());
+            return rest.substr(0, rest.find(' '));
+        }
+    }
+    return "";
+}
+
+// The file names asked about, one per question shown (consecutive reads on
+// the same question count once).
+inline std::vector<std::string> questions_asked()
+{
+    std::vector<std::string> out;
+    bool up = false;
+    for (const Shot &s : tap.shots) {
+        std::string title = question_title(s);
+        if (!title.empty() && !up)
+            out.push_back(title);
+        up = !title.empty() && s.key != KEY_ENTER;
+    }
+    return out;
+}
+
+// The viewer's title and text line i on a shot: a 70 x 19 viewport at (4, 6)
+// under a one-line title, trailing blanks dropped.
+inline std::string trimmed(const std::string &text)
+{
+    std::size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+inline std::string viewer_title(const Shot &s) { return trimmed(s.rows[2].substr(4, 72)); }
+inline std::string viewer_line(const Shot &s, int i) { return trimmed(s.rows[4 + i].substr(6, 70)); }
+
+inline bool was_written(const std::string &text)
+{
+    for (const std::string &w : tap.written)
+        if (w.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Key scripts.
+using Keys = std::vector<std::uint16_t>;
+inline void keys(const Keys &codes)
+{
+    for (std::uint16_t k : codes)
+        headless_keys({k});
+}
+inline const Keys ACCEPT_PANEL = {KEY_ESC, KEY_ENTER};  // leave the form, ACCEPT THIS
+inline const Keys AS_LIBRARY = {KEY_ENTER};
+inline const Keys AS_PROGRAM = {KEY_DOWN, KEY_ENTER};
+inline const Keys AS_VIEW = {KEY_DOWN, KEY_DOWN, KEY_ENTER};
+inline const Keys AS_IGNORED = {KEY_END, KEY_ENTER};
+inline const Keys FINISH = {KEY_ESC, KEY_ESC};  // the final message, the makefile's viewer
+
+inline Keys operator+(Keys a, const Keys &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+inline const Keys &answer_keys(std::int16_t disposition)
+{
+    switch (disposition) {
+    case ProjectLibrary:
+        return AS_LIBRARY;
+    case ExeProgram:
+        return AS_PROGRAM;
+    default:
+        return AS_IGNORED;
+    }
+}
+
+// A whole run: the panel accepted, the answers in question order, the end.
+inline void run_answering(const std::vector<std::int16_t> &answers, const Keys &before = {})
+{
+    Keys script = ACCEPT_PANEL + before;
+    for (std::int16_t a : answers)
+        script = script + answer_keys(a);
+    keys(script + FINISH);
+    gen_run();
+}
+
+// For death tests: at exit the child writes the last shot's pop-up text in
+// attr to standard error after everything else, as "[box: ...]".
+inline std::uint8_t g_exit_box_attr = MESSAGE_ATTR;
+inline void print_last_box()
+{
+    if (!tap.shots.empty())
+        std::fprintf(stderr, "[box: %s]", popup_text(tap.shots.back(), g_exit_box_attr).c_str());
 }
 
 class GenDir : public ScratchDir {
@@ -36,11 +233,8 @@ protected:
     void SetUp() override
     {
         ScratchDir::SetUp();
-        g_answers.clear();
-        g_asked.clear();
-        g_said.clear();
-        standin_answer = answer_from_table;
-        standin_say = record_text;
+        mem_fail_off();
+        screen_reset();
         dos_clock_fix(1988, 3, 1, 10, 4, 5);
         gen_reset_state();
     }
@@ -48,18 +242,11 @@ protected:
     void TearDown() override
     {
         gen_reset_state();
-        standin_answer = nullptr;
-        standin_say = nullptr;
+        dlg_status(nullptr, 0, 0, 0, 0, 0, nullptr);
+        scr_drop_all_saved();
+        tap.after_read = nullptr;
         dos_clock_unfix();
         ScratchDir::TearDown();
-    }
-
-    bool said(const std::string &text) const
-    {
-        for (const std::string &s : g_said)
-            if (s == text)
-                return true;
-        return false;
     }
 };
 

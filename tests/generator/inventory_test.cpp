@@ -1,5 +1,5 @@
 // The inventory from a real directory: order, size limits, what qualifies,
-// spelling on disk, unusable names and the scan of each file.
+// spelling on disk, unusable names and the scan of each file with its pop-up.
 #include "generator/inventory.h"
 
 #include <sys/stat.h>
@@ -27,7 +27,7 @@ TEST_F(Inventory, HeadersAndSourcesEndUpInOneSortedList)
     run_state.inventory = gen_build_inventory();
     EXPECT_EQ(names(run_state.inventory), "A.C,A.H,B.C");
     EXPECT_NE(run_state.scan_buffer, nullptr);
-    EXPECT_TRUE(g_said.empty());
+    EXPECT_TRUE(tap.shots.empty()) << "no message, no key read";
 }
 
 TEST_F(Inventory, SizeLimitIs65533Bytes)
@@ -36,10 +36,11 @@ TEST_F(Inventory, SizeLimitIs65533Bytes)
     ASSERT_EQ(file_bytes("fits.c").size(), 65533u);
     put_file("big.c", std::string(65534, ' '));
     put_file("huge.h", std::string(200000, ' '));
+    keys({KEY_ENTER, KEY_ESC, KEY_ESC});
     run_state.inventory = gen_build_inventory();
     EXPECT_EQ(names(run_state.inventory), "FITS.C");
-    EXPECT_TRUE(said("big.c is too large, ignored\r\n"));
-    EXPECT_TRUE(said("huge.h is too large, ignored\r\n"));
+    // Headers come first; Enter does not close a message box.
+    EXPECT_EQ(messages_shown(), (std::vector<std::string>{"huge.h is too large, ignored", "big.c is too large, ignored"}));
     gen_scan_file(run_state.inventory);
     EXPECT_EQ(names(run_state.inventory->quoted_includes), "X.H");
 }
@@ -75,30 +76,43 @@ TEST_F(Inventory, FilesAreOpenedByTheirSpellingOnDisk)
     run_state.inventory = gen_build_inventory();
     EXPECT_EQ(gen_scan_file(run_state.inventory), nullptr);
     EXPECT_EQ(names(run_state.inventory->quoted_includes), "X.H");
-    EXPECT_TRUE(said("Scanning MIXED.C"));
+    EXPECT_TRUE(was_written("Scanning MIXED.C"));
+    EXPECT_EQ(saved_depth, 0) << "the pop-up is gone once the file is scanned";
 }
 
-TEST_F(Inventory, NamesWithControlBytesAreSkippedWithAMessage)
+TEST_F(Inventory, NamesThatMakeCannotCarryAreSkippedWithAMessage)
 {
-    put_file("ok.c", "");
-    put_file("bad\nname.c", "");
-    put_file("esc\x1b[2J.h", "");
-    put_file("del\x7f.c", "");
-    run_state.inventory = gen_build_inventory();
-    EXPECT_EQ(names(run_state.inventory), "OK.C");
-    EXPECT_TRUE(said("bad?name.c has an unusable name, ignored\r\n"));
-    EXPECT_TRUE(said("esc?[2J.h has an unusable name, ignored\r\n"));
-    EXPECT_TRUE(said("del?.c has an unusable name, ignored\r\n"));
+    struct Case {
+        const char *name;
+        const char *shown;
+    } cases[] = {
+        {"bad\nname.c", "bad?name.c"}, {"esc\x1b[2J.h", "esc?[2J.h"}, {"del\x7f.c", "del?.c"},
+        {"my file.c", "my file.c"},  {"a#b.c", "a#b.c"},          {"c:x.h", "c:x.h"},
+        {"a;b.c", "a;b.c"},          {"x=y.c", "x=y.c"},          {"%.h", "%.h"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        gen_reset_state();
+        tap.shots.clear();
+        put_file("ok.c", "");
+        put_file(c.name, "");
+        keys({KEY_ESC});
+        run_state.inventory = gen_build_inventory();
+        EXPECT_EQ(names(run_state.inventory), "OK.C");
+        EXPECT_EQ(messages_shown(), std::vector<std::string>{std::string(c.shown) + " has an unusable name, ignored"});
+        std::remove(c.name);
+    }
 }
 
-TEST_F(Inventory, AtSignsInNamesAreDoubledInMessages)
+TEST_F(Inventory, AtSignsInNamesShowOnceInMessages)
 {
-    put_file("a@f[#].c", "");
+    put_file("a@c[1].c", "");
     put_file("b@@.c", std::string(70000, ' '));
+    keys({KEY_ESC});
     run_state.inventory = gen_build_inventory();
-    EXPECT_TRUE(said("b@@@@.c is too large, ignored\r\n"));
+    EXPECT_EQ(messages_shown(), std::vector<std::string>{"b@@.c is too large, ignored"});
     gen_scan_file(run_state.inventory);
-    EXPECT_TRUE(said("Scanning A@@F[#].C"));
+    EXPECT_TRUE(was_written("Scanning A@C[1].C"));
 }
 
 TEST_F(Inventory, ScanStopsAtAZeroByteAndReadsOneByteLessThanTheBuffer)

@@ -26,8 +26,7 @@ TEST_F(Makefile, WorkedExampleByteForByte)
     put_file("MAIN.C", "#include \"util.h\"\r\n#include <stdio.h>\r\n\r\nint main(void) { return 0; }\r\n");
     put_file("UTIL.C", "#include \"util.h\"\r\n");
     put_file("UTIL.H", "int util(void);\r\n");
-    g_answers = {{"MAIN.C", ExeProgram}, {"UTIL.C", ProjectLibrary}};
-    gen_run();
+    run_answering({ExeProgram, ProjectLibrary});
     const std::string expected = std::string(MAKEFILE_HEADER) +
                                  "# NUMBER OF EXE FILES:      1\r\n"
                                  "# NUMBER OF OBJ FILES:      1\r\n"
@@ -49,25 +48,23 @@ TEST_F(Makefile, WorkedExampleByteForByte)
                                  "\tUTIL.OBJ\r\n" +
                                  MAKEFILE_TRAILER;
     EXPECT_EQ(file_bytes("TMP1.$$$"), expected);
-    EXPECT_EQ(g_asked, (std::vector<std::string>{"MAIN.C", "UTIL.C"}));
-    EXPECT_TRUE(said("The MAKE rules have been placed in file TMP1.$$$."));
-    std::string shown;
-    for (char c : expected)
-        if (c != '\r')
-            shown += c;
-    EXPECT_EQ(g_said.back(), shown) << "the viewer shows the text without carriage returns";
+    EXPECT_EQ(questions_asked(), (std::vector<std::string>{"MAIN.C", "UTIL.C"}));
 }
 
 struct RuleCase {
     const char *what;
-    std::map<std::string, std::int16_t> answers;  // files A.C, B.C, L.C, M.C, X.H
+    std::vector<std::int16_t> answers;  // for A.C, B.C, L.C, M.C, X.H
     const char *rules;
 };
 
+constexpr std::int16_t LIB = ProjectLibrary;
+constexpr std::int16_t EXE = ExeProgram;
+constexpr std::int16_t IGN = Ignore;
+
 const RuleCase RULES[] = {
-    {"every file ignored", {},
+    {"every file ignored", {IGN, IGN, IGN, IGN, IGN},
      "# NUMBER OF EXE FILES:      0\r\n# NUMBER OF OBJ FILES:      0\r\n\r\n\r\n"},
-    {"only library members", {{"L.C", ProjectLibrary}, {"M.C", ProjectLibrary}},
+    {"only library members", {IGN, IGN, LIB, LIB, IGN},
      "# NUMBER OF EXE FILES:      0\r\n# NUMBER OF OBJ FILES:      2\r\n\r\n\r\n"
      "# MAKE rule for library only\r\n"
      "$(PROJECT_LIBRARY):    \\\r\n\tL.OBJ  \\\r\n\tM.OBJ\r\n\r\n"
@@ -75,11 +72,11 @@ const RuleCase RULES[] = {
      "\t$(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -+ L ,,;\r\n\r\n"
      "M.OBJ:  M.c\r\n\t$(COMPILER)  $(OBJ_OPTIONS) M.C\r\n"
      "\t$(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -+ M ,,;\r\n\r\n"},
-    {"one program, no library", {{"A.C", ExeProgram}},
+    {"one program, no library", {EXE, IGN, IGN, IGN, IGN},
      "# NUMBER OF EXE FILES:      1\r\n# NUMBER OF OBJ FILES:      0\r\n\r\n\r\n"
      "A.EXE:  A.OBJ\r\n\t$(LINK_PREFIX) A, A,,  $(LINK_SUFFIX) \r\n\r\n"
      "A.OBJ:  A.c  \\\r\n\tY.H\r\n\t$(COMPILER)  $(OBJ_OPTIONS) A.C\r\n\r\n"},
-    {"two programs and a library member", {{"A.C", ExeProgram}, {"B.C", ExeProgram}, {"L.C", ProjectLibrary}},
+    {"two programs and a library member", {EXE, EXE, LIB, IGN, IGN},
      "# NUMBER OF EXE FILES:      2\r\n# NUMBER OF OBJ FILES:      1\r\n\r\n\r\n"
      "#  MAKE rule to force creation of multiple exe files\r\n"
      "COMPLETE:    \\\r\n\tA.EXE  \\\r\n\tB.EXE\r\n\r\n\r\n"
@@ -89,7 +86,7 @@ const RuleCase RULES[] = {
      "B.OBJ:  B.c  \\\r\n\tA.H  \\\r\n\tB.H\r\n\t$(COMPILER)  $(OBJ_OPTIONS) B.C\r\n\r\n"
      "L.OBJ:  L.c\r\n\t$(COMPILER)  $(OBJ_OPTIONS) L.C\r\n\t$(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -+ L ,,;\r\n\r\n"
      "$(PROJECT_LIBRARY):    \\\r\n\tL.OBJ\r\n"},
-    {"three programs, no library", {{"A.C", ExeProgram}, {"B.C", ExeProgram}, {"M.C", ExeProgram}},
+    {"three programs, no library", {EXE, EXE, IGN, EXE, IGN},
      "# NUMBER OF EXE FILES:      3\r\n# NUMBER OF OBJ FILES:      0\r\n\r\n\r\n"
      "#  MAKE rule to force creation of multiple exe files\r\n"
      "COMPLETE:    \\\r\n\tA.EXE  \\\r\n\tB.EXE  \\\r\n\tM.EXE\r\n\r\n\r\n"
@@ -99,7 +96,7 @@ const RuleCase RULES[] = {
      "A.OBJ:  A.c  \\\r\n\tY.H\r\n\t$(COMPILER)  $(OBJ_OPTIONS) A.C\r\n\r\n"
      "B.OBJ:  B.c  \\\r\n\tA.H  \\\r\n\tB.H\r\n\t$(COMPILER)  $(OBJ_OPTIONS) B.C\r\n\r\n"
      "M.OBJ:  M.c\r\n\t$(COMPILER)  $(OBJ_OPTIONS) M.C\r\n\r\n"},
-    {"a header as a library member", {{"B.C", ExeProgram}, {"X.H", ProjectLibrary}},
+    {"a header as a library member", {IGN, EXE, IGN, IGN, LIB},
      "# NUMBER OF EXE FILES:      1\r\n# NUMBER OF OBJ FILES:      1\r\n\r\n\r\n"
      "B.EXE:  B.OBJ $(PROJECT_LIBRARY) \r\n\t$(LINK_PREFIX) B, B,, $(PROJECT_LIBRARY) $(LINK_SUFFIX) \r\n\r\n"
      "B.OBJ:  B.c  \\\r\n\tA.H  \\\r\n\tB.H\r\n\t$(COMPILER)  $(OBJ_OPTIONS) B.C\r\n\r\n"
@@ -119,8 +116,7 @@ TEST_F(Makefile, FirstRuleAndRuleVariants)
         put_file("l.c", "int l;\n");
         put_file("m.c", "");
         put_file("x.h", "");
-        g_answers = c.answers;
-        gen_run();
+        run_answering(c.answers);
         EXPECT_EQ(rules_of(file_bytes("TMP1.$$$")), c.rules);
     }
 }
@@ -154,8 +150,7 @@ TEST_F(Makefile, DollarSignsInNamesAreDoubled)
 {
     put_file("$x.c", "#include \"$(HOME).h\"\n#include \"a$$b.h\"\n");
     put_file("lib$.c", "");
-    g_answers = {{"$X.C", ExeProgram}, {"LIB$.C", ProjectLibrary}};
-    gen_run();
+    run_answering({ExeProgram, ProjectLibrary});
     EXPECT_EQ(rules_of(file_bytes("TMP1.$$$")),
               "# NUMBER OF EXE FILES:      1\r\n# NUMBER OF OBJ FILES:      1\r\n\r\n\r\n"
               "$$X.EXE:  $$X.OBJ $(PROJECT_LIBRARY) \r\n"

@@ -1,10 +1,13 @@
-// Whole runs of gen_run in scratch directories: the phases end to end, the
-// output name, and every exit status with its message.
+// Whole runs of gen_run from key scripts in scratch directories: the phases
+// end to end, the output name, the scan's pop-ups, the final message and the
+// makefile in the viewer, the cleared screen, and every exit with its message.
 #include "generator/run.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "gen_fixture.h"
+#include "generator/inventory.h"
 
 namespace {
 
@@ -13,24 +16,35 @@ using ::testing::ExitedWithCode;
 using GenRun = GenDir;
 using GenRunDeathTest = GenDir;
 
+// At exit, after the message line: the box of the last key read and what the
+// screen shows once the box is gone.
+void print_boxes_at_exit()
+{
+    std::atexit([] {
+        print_last_box();
+        std::fprintf(stderr, "[screen: %s]", popup_text(take_shot(), MESSAGE_ATTR).c_str());
+    });
+}
+
 TEST_F(GenRun, HeaderOnlyDirectoryIsNoErrorAndEveryUnincludedHeaderIsAsked)
 {
     put_file("a.h", "");
     put_file("b.h", "#include \"a.h\"\n");
     put_file("c.h", "");
-    gen_run();
-    EXPECT_EQ(g_asked, (std::vector<std::string>{"B.H", "C.H"}));
+    run_answering({Ignore, Ignore});
+    EXPECT_EQ(questions_asked(), (std::vector<std::string>{"B.H", "C.H"}));
     EXPECT_TRUE(exists("TMP1.$$$"));
     EXPECT_EQ(run_state.scan_buffer, nullptr);
     EXPECT_EQ(run_state.output_file, -1);
+    EXPECT_EQ(headless_keys_left(), 0);
 }
 
 TEST_F(GenRun, WhenEveryFileIsIncludedNothingIsAsked)
 {
     put_file("a.h", "#include \"a.h\"\n#include \"b.h\"\n");
     put_file("b.h", "");
-    gen_run();
-    EXPECT_TRUE(g_asked.empty());
+    run_answering({});
+    EXPECT_TRUE(questions_asked().empty());
     EXPECT_EQ(file_bytes("TMP1.$$$"), std::string(MAKEFILE_HEADER) +
                                           "# NUMBER OF EXE FILES:      0\r\n"
                                           "# NUMBER OF OBJ FILES:      0\r\n\r\n\r\n" +
@@ -43,46 +57,83 @@ TEST_F(GenRun, OutputTakesTheFirstFreeNameAndNeverWritesThroughALink)
     put_file("TMP1.$$$", "one");
     put_file("TMP2.$$$", "two");
     ASSERT_EQ(symlink("target", "TMP3.$$$"), 0);
-    gen_run();
+    run_answering({Ignore});
     EXPECT_STREQ(run_state.output_name, "TMP4.$$$");
     EXPECT_EQ(file_bytes("TMP1.$$$"), "one");
     EXPECT_EQ(file_bytes("TMP2.$$$"), "two");
     EXPECT_FALSE(exists("target"));
     EXPECT_EQ(file_bytes("TMP4.$$$").compare(0, 41, "#-------------------> make file by BRAXOL"), 0);
-    EXPECT_TRUE(said("The MAKE rules have been placed in file TMP4.$$$."));
+    EXPECT_EQ(messages_shown(), std::vector<std::string>{"The MAKE rules have been placed in file TMP4.$$$."});
 }
 
-TEST_F(GenRun, StandInsAnswerByContentsWithoutAHook)
+// The index of the first screen write holding text, or -1.
+long first_write(const std::string &text)
 {
-    standin_answer = nullptr;
-    put_file("prog.c", "#include \"lib.h\"\nint main(int argc, char **argv)\n{\n    return 0;\n}\n");
-    put_file("decl.c", "int main(void);\nint helper(void) { return main(); }\n");
-    put_file("lib.h", "");
-    put_file("other.h", "");
-    gen_run();
-    std::string text = file_bytes("TMP1.$$$");
-    EXPECT_NE(text.find("# NUMBER OF EXE FILES:      1\r\n# NUMBER OF OBJ FILES:      1\r\n"), std::string::npos);
-    EXPECT_NE(text.find("PROG.EXE:  PROG.OBJ $(PROJECT_LIBRARY) \r\n"), std::string::npos);
-    EXPECT_NE(text.find("-+ DECL ,,;\r\n"), std::string::npos);
-    EXPECT_EQ(text.find("OTHER"), std::string::npos);
+    for (std::size_t i = 0; i < tap.written.size(); ++i)
+        if (tap.written[i].find(text) != std::string::npos)
+            return static_cast<long>(i);
+    return -1;
 }
 
-TEST_F(GenRun, ViewShowsTheFileAndAsksAgain)
+TEST_F(GenRun, EachFileIsScannedUnderAStatusPopUpInNameOrder)
 {
-    put_file("a.c", "x\r\ny\x1az");
-    static int calls;
-    calls = 0;
-    standin_answer = [](const char *) -> std::int16_t { return ++calls == 1 ? View : ExeProgram; };
-    gen_run();
-    EXPECT_EQ(calls, 2);
-    EXPECT_TRUE(said("x\ny"));
+    put_file("b.c", "");
+    put_file("a.c", "#include \"x.h\"\n");
+    put_file("x.h", "");
+    run_answering({Ignore, Ignore});
+    ASSERT_GE(first_write("Scanning A.C"), 0);
+    EXPECT_GT(first_write("Scanning B.C"), first_write("Scanning A.C"));
+    EXPECT_EQ(first_write("Scanning X.H"), -1) << "A.C's scan took X.H out before its turn";
+    EXPECT_EQ(saved_depth, 0);
+}
+
+TEST_F(GenRun, FinalMessageThenTheMakefileInTheViewerThenAClearedScreen)
+{
+    put_file("a.c", "int main(void) { return 0; }\n");
+    // The attribute under the cursor at start decides the last clear, blink bit dropped.
+    Cell start = cell_make('x', 0x9E);
+    drv_set_cursor(3, 7);
+    drv_write_cells(3, 7, &start, 1);
+    run_answering({ExeProgram});
+
+    ASSERT_GE(tap.shots.size(), 2u);
+    const Shot &message = tap.shots[tap.shots.size() - 2];
+    EXPECT_EQ(popup_text(message, MESSAGE_ATTR), "The MAKE rules have been placed in file TMP1.$$$. Press ESC");
+
+    // The viewer: title, then the file's lines without carriage returns.
+    const Shot &viewer = tap.shots.back();
+    EXPECT_EQ(viewer_title(viewer), "TMP1.$$$");
+    EXPECT_EQ(viewer_line(viewer, 0), "#-------------------> make file by BRAXOL");
+    EXPECT_EQ(viewer_line(viewer, 1), "#-------------------> Tue Mar 01 10:04:05 1988");
+    EXPECT_EQ(viewer_line(viewer, 2), "");
+    EXPECT_EQ(viewer_line(viewer, 3), "COMPILER         = TCC");
+
+    for (int r = 0; r < 25; ++r) {
+        EXPECT_EQ(headless_row(r), std::string(80, ' ')) << r;
+        EXPECT_EQ(headless_attrs(r), std::string(80, '\x1E')) << r;
+    }
+    int row = -1;
+    int col = -1;
+    headless_cursor(&row, &col);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(saved_depth, 0);
+}
+
+TEST_F(GenRun, ACompletedRunWritesNothingToStandardError)
+{
+    put_file("a.c", "");
+    ::testing::internal::CaptureStderr();
+    run_answering({ProjectLibrary});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(GenRunDeathTest, NoSourcesEndWithStatus94)
 {
     put_file("readme.txt", "");
-    standin_say = text_to_stderr;
-    EXPECT_EXIT(gen_run(), ExitedWithCode(EXIT_NO_SOURCES), "^No C files were found\n$");
+    keys(ACCEPT_PANEL + Keys{KEY_ENTER, KEY_ESC});
+    EXPECT_EXIT((print_boxes_at_exit(), gen_run()), ExitedWithCode(EXIT_NO_SOURCES),
+                "^No C files were found\n\\[box: No C files were found Press ESC\\]\\[screen: \\]$");
     EXPECT_FALSE(exists("TMP1.$$$"));
 }
 
@@ -90,24 +141,25 @@ TEST_F(GenRunDeathTest, UnopenableSourceEndsWithStatus96AndLeavesTheHeader)
 {
     put_file("a.c", "");
     ASSERT_EQ(mkdir("x.c", 0755), 0);
-    standin_say = text_to_stderr;
-    EXPECT_EXIT(gen_run(), ExitedWithCode(EXIT_SOURCE_OPEN), "Scanning X.C\nOPEN ERROR on X.C\r\n\n$");
+    keys(ACCEPT_PANEL + Keys{KEY_ESC});
+    EXPECT_EXIT((print_boxes_at_exit(), gen_run()), ExitedWithCode(EXIT_SOURCE_OPEN),
+                "^OPEN ERROR on X.C\n\\[box: OPEN ERROR on X.C Press ESC\\]\\[screen: Scanning X.C\\]$");
     EXPECT_EQ(file_bytes("TMP1.$$$"), MAKEFILE_HEADER);
 }
 
 TEST_F(GenRunDeathTest, OutputThatCannotBeCreatedAborts)
 {
     put_file("a.c", "");
-    standin_say = text_to_stderr;
+    keys(ACCEPT_PANEL + Keys{KEY_ESC});
     dos_fail_open_nth(1);
-    EXPECT_EXIT(gen_run(), ExitedWithCode(EXIT_ABORT), "^OPEN ERROR\n\nAbnormal program termination\r\n$");
+    EXPECT_EXIT((print_boxes_at_exit(), gen_run()), ExitedWithCode(EXIT_ABORT),
+                "^OPEN ERROR\nAbnormal program termination\r\n\\[box: OPEN ERROR Press ESC\\]");
 }
 
 TEST_F(GenRunDeathTest, WriteAndCloseFailuresEndWithStatus95AndKeepTheFile)
 {
     put_file("a.c", "#include \"a.h\"\n");
-    g_answers = {{"A.C", ExeProgram}};
-    gen_run();
+    run_answering({ExeProgram});
     const long size = static_cast<long>(file_bytes("TMP1.$$$").size());
     ASSERT_GT(size, 500);
 
@@ -122,12 +174,13 @@ TEST_F(GenRunDeathTest, WriteAndCloseFailuresEndWithStatus95AndKeepTheFile)
         {"disk full at once", [](long) { dos_disk_full_after(0); }, 0},
         {"close", [](long) { dos_fail_close_nth(2); }, size},  // the scan closes a.c first
     };
-    standin_say = text_to_stderr;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(std::remove("TMP1.$$$"), 0);
+        keys(ACCEPT_PANEL + AS_PROGRAM + Keys{KEY_ESC});
         c.arm(size);
-        EXPECT_EXIT(gen_run(), ExitedWithCode(EXIT_WRITE_ERROR), "\nWRITE ERROR on TMP1\\.\\$\\$\\$\r\n\n$");
+        EXPECT_EXIT((print_boxes_at_exit(), gen_run()), ExitedWithCode(EXIT_WRITE_ERROR),
+                    "^WRITE ERROR on TMP1\\.\\$\\$\\$\n\\[box: WRITE ERROR on TMP1\\.\\$\\$\\$ Press ESC\\]");
         dos_fail_off();
         ASSERT_TRUE(exists("TMP1.$$$"));
         if (c.kept >= 0) {
@@ -138,35 +191,48 @@ TEST_F(GenRunDeathTest, WriteAndCloseFailuresEndWithStatus95AndKeepTheFile)
 
 TEST_F(GenRunDeathTest, OutOfMemoryExits)
 {
+    // Allocations of the inventory phase alone: the scan buffer first, the
+    // search's own, then the record, its name and its spelling on disk; the
+    // scan's status pop-up comes before the include record and its name.
     put_file("a.c", "#include \"b.h\"\n");
-    // Allocations of a good run up to the end of the inventory: the scan
-    // buffer first, the search's own, then the record, its name and its
-    // spelling on disk; the include record and its name follow in the scan.
-    long before = mem_alloc_count();
-    run_state.inventory = gen_build_inventory();
-    const long inventory = mem_alloc_count() - before;
-    gen_reset_state();
+    long inventory = 0;
+    long scan = 0;
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass finds the screens' buffers made
+        long before = mem_alloc_count();
+        run_state.inventory = gen_build_inventory();
+        inventory = mem_alloc_count() - before;
+        before = mem_alloc_count();
+        gen_scan_file(run_state.inventory);
+        scan = mem_alloc_count() - before;
+        gen_reset_state();
+    }
     ASSERT_GE(inventory, 4);
+    ASSERT_GE(scan, 3);
 
     struct Case {
         const char *what;
-        long nth;
+        long nth;  // counted from the start of the inventory phase
         int status;
         const char *stderr_text;
     } cases[] = {
-        {"scan buffer", 1, EXIT_ABORT, "^MALLOC ERROR\n\nAbnormal program termination\r\n$"},
-        {"directory search", 2, EXIT_NODE_MEMORY, "^MALLOC ERROR\n\n$"},
-        {"inventory record", inventory - 2, EXIT_NODE_MEMORY, "^MALLOC ERROR\n\n$"},
-        {"inventory name", inventory - 1, EXIT_NAME_MEMORY, "^MALLOC ERROR\n\n$"},
-        {"spelling on disk", inventory, EXIT_NAME_MEMORY, "^MALLOC ERROR\n\n$"},
-        {"include record", inventory + 1, EXIT_NODE_MEMORY, "Scanning A.C\nMALLOC ERROR\n\n$"},
-        {"include name", inventory + 2, EXIT_NAME_MEMORY, "Scanning A.C\nMALLOC ERROR\n\n$"},
+        {"scan buffer", 1, EXIT_ABORT, "^MALLOC ERROR\nAbnormal program termination\r\n$"},
+        {"directory search", 2, EXIT_NODE_MEMORY, "^MALLOC ERROR\n$"},
+        {"inventory record", inventory - 2, EXIT_NODE_MEMORY, "^MALLOC ERROR\n$"},
+        {"inventory name", inventory - 1, EXIT_NAME_MEMORY, "^MALLOC ERROR\n$"},
+        {"spelling on disk", inventory, EXIT_NAME_MEMORY, "^MALLOC ERROR\n$"},
+        {"include record", inventory + scan - 1, EXIT_NODE_MEMORY, "^MALLOC ERROR\n$"},
+        {"include name", inventory + scan, EXIT_NAME_MEMORY, "^MALLOC ERROR\n$"},
     };
-    standin_say = text_to_stderr;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        mem_fail_nth(c.nth);
-        EXPECT_EXIT(gen_run(), ExitedWithCode(c.status), c.stderr_text);
+        keys({KEY_ESC});
+        EXPECT_EXIT(
+            {
+                mem_fail_nth(c.nth);
+                run_state.inventory = gen_build_inventory();
+                gen_scan_file(run_state.inventory);
+            },
+            ExitedWithCode(c.status), c.stderr_text);
         mem_fail_off();
     }
 }

@@ -83,6 +83,17 @@ const DirectiveCase DIRECTIVES[] = {
     {"no space needed", "#include\"a.h\"\n#include<b.h>\n", "A.H", "B.H"},
     {"dollar kept in the name", "#include \"$(HOME).h\"\n", "$(HOME).H", ""},
     {"truncated keyword", "#includ \"a.h\"\n", "", ""},
+    // Names that make cannot carry are not recorded.
+    {"a blank in the name", "#include \"my file.h\"\n", "", ""},
+    {"a hash", "#include \"a#b.h\"\n", "", ""},
+    {"a colon", "#include <c:x.h>\n", "", ""},
+    {"a semicolon", "#include \"a;b.h\"\n", "", ""},
+    {"an equals sign", "#include <a=b.h>\n", "", ""},
+    {"a percent sign", "#include \"%.h\"\n", "", ""},
+    {"a control byte", "#include \"a\x01.h\"\n", "", ""},
+    {"a delete byte", "#include <a\x7f.h>\n", "", ""},
+    {"an unusable quoted name gives no angle name", "#include \"a b.h\" <x.h>\n", "", ""},
+    {"an unusable name beside a good one", "#include \"a b.h\"\n#include \"ab.h\"\n", "AB.H", ""},
     {"nothing at all", "", "", ""},
 };
 
@@ -176,6 +187,16 @@ TEST_F(IncludeRemoval, NamedRecordsLeaveTheInventory)
     EXPECT_EQ(names(record("MAIN.C")->quoted_includes), "..\\X.H,B.C,NONE.H,UTIL.H");
     EXPECT_EQ(names(record("MAIN.C")->angle_includes), "STDIO.H");
     EXPECT_STREQ(next->name, "X.H");
+}
+
+TEST_F(IncludeRemoval, AnUnusableNameRemovesNothing)
+{
+    std::string odd = "a b.h";
+    run_state.inventory = gen_insert_sorted(run_state.inventory, odd.data());
+    gen_scan_includes(record("MAIN.C"), "#include \"a b.h\"\n#include <a;b.h>\n");
+    EXPECT_NE(record("A B.H"), nullptr);
+    EXPECT_EQ(record("MAIN.C")->quoted_includes, nullptr);
+    EXPECT_EQ(record("MAIN.C")->angle_includes, nullptr);
 }
 
 TEST_F(IncludeRemoval, AFileThatNamesItselfLeavesAndTheWalkGoesOn)
