@@ -20,8 +20,11 @@ constexpr std::uint8_t MESSAGE_ATTR = 0x17;
 constexpr std::size_t MESSAGE_SIZE = 1100;
 constexpr std::size_t DISK_NAME_MAX = 255;
 
+// The failure being shown may have left errno at ENOMEM, which would keep
+// the message's image from taking its text.
 void show(const char *text)
 {
+    errno = 0;
     dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, MESSAGE_ATTR, win_exploding_frame);
 }
 

@@ -44,8 +44,11 @@ constexpr std::uint8_t MESSAGE_ATTR = 0x17;
 constexpr long MAX_OUTPUT_NUMBER = 99999;  // keeps output_name within 12 characters
 constexpr std::size_t MESSAGE_LINE_SIZE = 1100;
 
+// The failure being shown may have left errno at ENOMEM, which would keep
+// the message's image from taking its text.
 void show(const char *text)
 {
+    errno = 0;
     dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, MESSAGE_ATTR, win_exploding_frame);
 }
 

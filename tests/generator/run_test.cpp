@@ -208,26 +208,29 @@ TEST_F(GenRunDeathTest, OutOfMemoryExits)
     }
     ASSERT_GE(inventory, 4);
     ASSERT_GE(scan, 3);
-
+    // Each message box shows its text: a failed allocation can leave errno
+    // at ENOMEM, and the box must not take that as its own lack of memory.
+    const std::string box = "\\[box: MALLOC ERROR Press ESC\\]$";
     struct Case {
         const char *what;
         long nth;  // counted from the start of the inventory phase
         int status;
-        const char *stderr_text;
+        std::string stderr_text;
     } cases[] = {
-        {"scan buffer", 1, EXIT_ABORT, "^MALLOC ERROR\nAbnormal program termination\r\n$"},
-        {"directory search", 2, EXIT_NODE_MEMORY, "^MALLOC ERROR\n$"},
-        {"inventory record", inventory - 2, EXIT_NODE_MEMORY, "^MALLOC ERROR\n$"},
-        {"inventory name", inventory - 1, EXIT_NAME_MEMORY, "^MALLOC ERROR\n$"},
-        {"spelling on disk", inventory, EXIT_NAME_MEMORY, "^MALLOC ERROR\n$"},
-        {"include record", inventory + scan - 1, EXIT_NODE_MEMORY, "^MALLOC ERROR\n$"},
-        {"include name", inventory + scan, EXIT_NAME_MEMORY, "^MALLOC ERROR\n$"},
+        {"scan buffer", 1, EXIT_ABORT, "^MALLOC ERROR\nAbnormal program termination\r\n" + box},
+        {"directory search", 2, EXIT_NODE_MEMORY, "^MALLOC ERROR\n" + box},
+        {"inventory record", inventory - 2, EXIT_NODE_MEMORY, "^MALLOC ERROR\n" + box},
+        {"inventory name", inventory - 1, EXIT_NAME_MEMORY, "^MALLOC ERROR\n" + box},
+        {"spelling on disk", inventory, EXIT_NAME_MEMORY, "^MALLOC ERROR\n" + box},
+        {"include record", inventory + scan - 1, EXIT_NODE_MEMORY, "^MALLOC ERROR\n" + box},
+        {"include name", inventory + scan, EXIT_NAME_MEMORY, "^MALLOC ERROR\n" + box},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         keys({KEY_ESC});
         EXPECT_EXIT(
             {
+                std::atexit(print_last_box);
                 mem_fail_nth(c.nth);
                 run_state.inventory = gen_build_inventory();
                 gen_scan_file(run_state.inventory);
