@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""BRAXOL itself in tmux, as a user runs it: the keys a user presses, the
+screens the user sees (capture-pane), the makefile it leaves, the exit status,
+what stays on standard error, and the terminal modes before and after.
+
+    braxol_tmux.py BRAXOL
+
+Exits 77 (skipped) when tmux is not installed.
+"""
+
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BRAXOL = None
+
+
+class Run:
+    """BRAXOL started in a fresh directory, in a tmux server of its own."""
+
+    serial = 0
+
+    def __init__(self, files, width=80, height=25):
+        Run.serial += 1
+        self.socket = f"braxol-run-{os.getpid()}-{Run.serial}"
+        self.home = tempfile.mkdtemp(prefix="braxol-run-")
+        self.dir = os.path.join(self.home, "project")
+        os.mkdir(self.dir)
+        for name, data in files.items():
+            with open(os.path.join(self.dir, name), "wb") as f:
+                f.write(data)
+        conf = os.path.join(self.home, "tmux.conf")
+        with open(conf, "w") as f:
+            f.write("set -g default-terminal tmux-256color\nset -g default-shell /bin/sh\n"
+                    "set -g status off\nset -g remain-on-exit on\nset -g escape-time 0\n")
+        h = shlex.quote(self.home)
+        script = (f"cd {shlex.quote(self.dir)} && stty -g > {h}/stty.before; "
+                  f"{shlex.quote(BRAXOL)} 2> {h}/stderr; echo $? > {h}/status.tmp; "
+                  f"stty -g > {h}/stty.after; mv {h}/status.tmp {h}/status")
+        self.env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", HOME=self.home)
+        self.env.pop("TMUX", None)
+        self.tmux("-f", conf, "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "t", script)
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-u", "-L", self.socket, *args], env=self.env, check=True,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10).stdout.decode()
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-t", "t")
+
+    def send(self, *keys):
+        self.tmux("send-keys", "-t", "t", *keys)
+
+    def wait_for(self, text, timeout=15):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            shown = self.screen()
+            if text in shown:
+                return shown
+            time.sleep(0.02)
+        raise AssertionError(f"{text!r} never appeared; the screen:\n{self.screen()}")
+
+    def answer(self, wait_text, *keys):
+        shown = self.wait_for(wait_text)
+        self.send(*keys)
+        return shown
+
+    def finish(self, timeout=15):
+        """The exit status, once the shell around BRAXOL has written it."""
+        path = os.path.join(self.home, "status")
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(path) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        if not os.path.exists(path):
+            raise AssertionError(f"BRAXOL did not end; the screen:\n{self.screen()}")
+        return int(self.read("status"))
+
+    def read(self, name, binary=False):
+        with open(os.path.join(self.home, name), "rb" if binary else "r") as f:
+            return f.read()
+
+    def output(self, name):
+        with open(os.path.join(self.dir, name), "rb") as f:
+            return f.read()
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+WORKED_EXAMPLE = [
+    "#-------------------> make file by BRAXOL",
+    None,  # the date line
+    "",
+    "COMPILER         = TCC ",
+    "LIBRARIAN_NAME   = LIB ",
+    "PROJECT_LIBRARY  = PROJLIB.LIB",
+    "EXE_OPTIONS      = -ml -f -N -G -w ",
+    "OBJ_OPTIONS      = -c -ml  -f -N -G -w",
+    "LIBRARIAN_SUFFIX = ,,;",
+    "LIBRARIAN_PREFIX = $(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -+",
+    "LINK_PREFIX      = LINK /NOI /B /I D:C0L.OBJ ",
+    "LINK_SUFFIX      = D:SCRN D:EMU D:MATHL D:CL",
+    "",
+    "",
+    "# NUMBER OF EXE FILES:      1",
+    "# NUMBER OF OBJ FILES:      1",
+    "",
+    "",
+    "MAIN.EXE:  MAIN.OBJ $(PROJECT_LIBRARY) ",
+    "\t$(LINK_PREFIX) MAIN, MAIN,, $(PROJECT_LIBRARY) $(LINK_SUFFIX) ",
+    "",
+    "MAIN.OBJ:  MAIN.c  \\",
+    "\tUTIL.H",
+    "\t$(COMPILER)  $(OBJ_OPTIONS) MAIN.C",
+    "",
+    "UTIL.OBJ:  UTIL.c  \\",
+    "\tUTIL.H",
+    "\t$(COMPILER)  $(OBJ_OPTIONS) UTIL.C",
+    "\t$(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -+ UTIL ,,;",
+    "",
+    "$(PROJECT_LIBRARY):    \\",
+    "\tUTIL.OBJ",
+    "",
+    "",
+    "",
+    "#------------------> end of makefile by BRAXOL",
+    "",
+    None,  # the two credit lines
+    None,
+]
+
+DATE_LINE = re.compile(rb"#-------------------> (Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
+                       rb"(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d\d \d\d:\d\d:\d\d \d{4}")
+CREDIT_LINE = re.compile(rb"#------------------> .*BRAXOL.*")
+
+
+class Braxol(unittest.TestCase):
+    def start(self, files):
+        run = Run(files)
+        self.addCleanup(run.close)
+        return run
+
+    def assert_terminal_given_back(self, run):
+        self.assertEqual(run.read("stty.before"), run.read("stty.after"))
+
+    def test_worked_example_gives_that_makefile(self):
+        run = self.start({
+            "MAIN.C": b'#include "util.h"\r\n#include <stdio.h>\r\n\r\nint main(void) { return 0; }\r\n',
+            "UTIL.C": b'#include "util.h"\r\nint util(void) { return 1; }\r\n',
+            "UTIL.H": b"int util(void);\r\n",
+        })
+        panel = run.answer("MAKE INFORMATION PANEL", "Escape")
+        self.assertIn("EXE OPTIONS:                  -ml -f -N -G -w", panel)
+        run.answer("SELECT ONE", "Enter")
+        question = run.answer("INSTRUCTIONS FOR MAIN.C", "Down", "Enter")
+        self.assertIn("VIEW THIS FILE", question)
+        run.answer("INSTRUCTIONS FOR UTIL.C", "Enter")
+        run.answer("The MAKE rules", "Escape")
+        viewer = run.answer("make file by BRAXOL", "Escape")
+        self.assertIn("TMP1.$$$", viewer)
+        self.assertEqual(run.finish(), 0)
+        self.assertEqual(run.read("stderr"), "")
+        self.assert_terminal_given_back(run)
+
+        data = run.output("TMP1.$$$")
+        self.assertTrue(data.endswith(b"\r\n"))
+        lines = data[:-2].split(b"\r\n")
+        self.assertEqual(len(lines), len(WORKED_EXAMPLE), data)
+        self.assertRegex(lines[1], DATE_LINE)
+        for line in lines[-2:]:
+            self.assertRegex(line, CREDIT_LINE)
+        for i, (got, want) in enumerate(zip(lines, WORKED_EXAMPLE)):
+            if want is not None:
+                self.assertEqual(got, want.encode(), f"line {i + 1}")
+        self.assertNotIn(b"\n", data.replace(b"\r\n", b""), "every line ends in CR LF")
+
+    def test_quit_ends_with_0_and_creates_nothing(self):
+        run = self.start({"a.c": b"int main(void) { return 0; }\n"})
+        run.answer("MAKE INFORMATION PANEL", "Escape")
+        run.answer("QUIT BRAXOL", "End", "Enter")
+        self.assertEqual(run.finish(), 0)
+        self.assertEqual(sorted(os.listdir(run.dir)), ["a.c"])
+        self.assertEqual(run.read("stderr"), "")
+        self.assert_terminal_given_back(run)
+
+    def test_directory_without_c_files_ends_with_94_and_says_why(self):
+        run = self.start({"notes.txt": b"nothing here\n"})
+        run.answer("MAKE INFORMATION PANEL", "Escape")
+        run.answer("SELECT ONE", "Enter")
+        box = run.answer("No C files were", "Enter")  # Enter does not close the box
+        self.assertIn("Press ESC", box)
+        time.sleep(0.2)
+        self.assertIn("No C files were", run.screen())
+        run.send("Escape")
+        self.assertEqual(run.finish(), 94)
+        self.assertEqual(run.read("stderr"), "No C files were found\n")
+        self.assertEqual(sorted(os.listdir(run.dir)), ["notes.txt"])
+        self.assert_terminal_given_back(run)
+
+    def test_names_with_at_and_dollar_signs(self):
+        run = self.start({
+            "a@b.c": b'#include "x$(y).h"\nint main(void) { return 0; }\n',
+            "x$y.c": b"int x;\n",
+        })
+        run.answer("MAKE INFORMATION PANEL", "Escape")
+        run.answer("SELECT ONE", "Enter")
+        run.answer("INSTRUCTIONS FOR A@B.C", "Down", "Enter")
+        run.answer("INSTRUCTIONS FOR X$Y.C", "Enter")
+        run.answer("The MAKE rules", "Escape")
+        run.answer("make file by BRAXOL", "Escape")
+        self.assertEqual(run.finish(), 0)
+        self.assertEqual(run.read("stderr"), "")
+        data = run.output("TMP1.$$$")
+        self.assertIn(b"A@B.EXE:  A@B.OBJ $(PROJECT_LIBRARY) \r\n", data)
+        self.assertIn(b"A@B.OBJ:  A@B.c  \\\r\n\tX$$(Y).H\r\n", data)
+        self.assertIn(b"X$$Y.OBJ:  X$$Y.c\r\n\t$(COMPILER)  $(OBJ_OPTIONS) X$$Y.C\r\n", data)
+        self.assertIn(b"-+ X$$Y ,,;\r\n", data)
+        self.assert_terminal_given_back(run)
+
+
+def main():
+    global BRAXOL
+    if len(sys.argv) < 2:
+        sys.exit("usage: braxol_tmux.py BRAXOL")
+    BRAXOL = os.path.abspath(sys.argv.pop(1))
+    if shutil.which("tmux") is None:
+        print("tmux is not installed: skipped")
+        sys.exit(77)
+    unittest.main(verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
