@@ -118,7 +118,7 @@ void set_expansion(int produced)
     g.expansion_len = static_cast<int>(std::strlen(g.expansion));
 }
 
-// Reads the specification between '%' and its conversion character into a
+// Reads the conversion specification between '%' and its conversion character into a
 // clean printf format, taking '*' values from the arguments. Anything other
 // than flags, width, precision and the h / l modifiers is rejected.
 void build_spec(const char *p, const char *conv, char *out, bool keep_size, bool is_long)

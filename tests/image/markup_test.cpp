@@ -309,7 +309,7 @@ TEST_F(MarkupTest, FatalCodesCarryTheCallNumber)
         {"a '%' at the end", [&] { img_printf(image, "ab%"); }, 56},
         {"'%5' at the end", [&] { img_printf(image, "%5"); }, 56},
         {"no conversion character", [&] { img_printf(image, "%q"); }, 56},
-        {"a letter inside the specification", [&] { img_printf(image, "%Gd", 1); }, 56},
+        {"a letter inside the conversion specification", [&] { img_printf(image, "%Gd", 1); }, 56},
         {"a long string", [&] { img_printf(image, "%ls", 1L); }, 56},
         {"end inside a position", [&] { img_printf(image, "@p[3"); }, 58},
         {"end after '@'", [&] { img_printf(image, "ab@"); }, 58},
