@@ -439,6 +439,10 @@ void set_up_colours()
     front.palette = TermPalette{0, false};
     if (!has_colors() || start_color() == ERR)
         return;
+    // Pair 0 (the blank margin around the PC screen, and the state curses
+    // returns to after every update) stays the terminal's own colours, so an
+    // update does not end by setting two colours nothing uses.
+    use_default_colors();
     front.palette = term_palette_for(COLORS, COLOR_PAIRS);
     int pairs = term_palette_pairs(&front.palette);
     for (int p = 1; p <= pairs; ++p) {
