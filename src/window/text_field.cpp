@@ -65,7 +65,9 @@ void win_goto_slot(Window *window, std::int16_t slot)
     win_require(window, 112);
     if (slot < -1)
         fatal_error(110, 0);
-    if (slot >= current_field(window)->slot_count)
+    // Without a current field win_set_slot reports the missing fields.
+    const Field *field = current_field(window);
+    if (field && slot >= field->slot_count)
         fatal_error(111, 0);
     win_set_slot(window, slot);
 }
@@ -119,7 +121,8 @@ char win_insert_char(Window *window, char ch)
     win_require(window, 130);
     Field *field = current_field(window);
     std::int16_t slot = window->cur_slot;
-    std::int16_t len = static_cast<std::int16_t>(std::strlen(field->value));
+    // Without a current field fld_set_char reports it.
+    std::int16_t len = field ? static_cast<std::int16_t>(std::strlen(field->value)) : 0;
     if (slot < 0 || slot >= len) {
         fld_set_char(field, slot, ch);
         win_echo_char(window, ch);
@@ -146,6 +149,8 @@ char win_delete_char(Window *window)
 {
     win_require(window, 132);
     Field *field = current_field(window);
+    if (!field)
+        return 0;
     std::int16_t slot = window->cur_slot;
     std::int16_t len = static_cast<std::int16_t>(std::strlen(field->value));
     if (slot < 0 || slot >= len)

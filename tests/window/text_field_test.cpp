@@ -282,6 +282,12 @@ TEST_F(TextFieldTest, BadSlotsAreFatal)
     EXPECT_FATAL(win_goto_slot(w, 40), 111);
     Window *plain = open(keep(make_lines_image(2, 3)));
     EXPECT_FATAL(win_set_slot(plain, 0), 23);
+    // Without fields there is no current field to read: the slot and field
+    // operations report it.
+    EXPECT_FATAL(win_goto_slot(plain, 0), 23);
+    EXPECT_FATAL(win_overtype_char(plain, 'x'), 11);
+    EXPECT_FATAL(win_insert_char(plain, 'x'), 11);
+    EXPECT_EQ(win_delete_char(plain), 0);
 }
 
 }  // namespace
