@@ -222,6 +222,9 @@ void win_restore_under(Window *window)
 
 void win_load_text(Window *window, char *text, std::uint8_t *attrs, char **old_text, std::uint8_t **old_attrs)
 {
+    // The image is read from the record, so a closed one is reported before that.
+    if (window && quarantine_knows(&g_closed, window))
+        fatal_error(124, 0);
     img_load_text(window ? window->image : nullptr, text, attrs, old_text, old_attrs);
     window->scroll_row = 0;
     window->scroll_col = 0;

@@ -324,6 +324,9 @@ TEST_F(WindowRecordTest, AWindowClosedLongAgoIsStillRecognisedWithoutReadingFree
     for (int i = 0; i < 200; ++i)
         win_close(win_open(image));
     EXPECT_FATAL(win_show(first, 1, 1, 1, 1), 124);
+    char *old_text = nullptr;
+    std::uint8_t *old_attrs = nullptr;
+    EXPECT_FATAL(win_load_text(first, nullptr, nullptr, &old_text, &old_attrs), 124);
 }
 
 TEST_F(WindowRecordTest, BadArgumentsAreFatal)
