@@ -146,8 +146,8 @@ void win_draw_fields_in(Window *window, std::int16_t top, std::int16_t bottom, s
     const Image *image = window->image;
     std::int16_t first = static_cast<std::int16_t>(top - window->top + window->scroll_row);
     std::int16_t last = static_cast<std::int16_t>(bottom - window->top + window->scroll_row);
-    for (std::int16_t r = first; r <= last; ++r) {
-        std::int32_t entry = row_index_entry(image, r);
+    for (int r = first; r <= last; ++r) {
+        std::int32_t entry = row_index_entry(image, static_cast<std::int16_t>(r));
         if (entry <= 0)
             continue;
         std::int16_t index = static_cast<std::int16_t>(entry - 1);

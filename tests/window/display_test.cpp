@@ -132,6 +132,20 @@ TEST_F(DisplayTest, FieldsAreClippedToTheViewport)
     }
 }
 
+TEST_F(DisplayTest, FieldRowsEndAtTheLastImageRowANumberCanHold)
+{
+    Window *w = open(form(3, true));
+    win_set_height(w, 2);
+    w->scroll_row = 32766;  // the viewport shows image rows 32766 and 32767
+    EXPECT_EXIT(
+        {
+            alarm(5);  // a walk that wraps past row 32767 never ends
+            win_show(w, 0, 0, 0, 1);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(DisplayTest, PaintingAFieldOutsideTheViewportIsFatal)
 {
     Window *w = open(form(30, true));
