@@ -18,32 +18,21 @@ void clear_and_frame(std::int16_t t, std::int16_t l, std::int16_t b, std::int16_
 
 }  // namespace
 
-std::int16_t win_exploding_frame(Window *window, std::int16_t message, std::int16_t value, const char *)
+std::int16_t win_exploding_frame(Window *window, std::int16_t message, std::int16_t value, const char *text)
 {
+    // Margins and attribute are those of the double frame; only drawing differs.
+    if (message != BP_DRAW)
+        return win_double_frame(window, message, value, text);
     WindowBorder *border = window->border;
-    switch (message) {
-    case BP_INIT:
-        win_border_margins(border, -1, -1, 1, 1);
-        break;
-    case BP_SET_ATTR:
-        border->attr = static_cast<std::uint8_t>(value & 0xFF);
-        break;
-    case BP_DRAW: {
-        std::int16_t t, l, b, r;
-        win_get_frame_rect(window, &t, &l, &b, &r);
-        int h = b - t;
-        int w = r - l;
-        for (int i = 3; i <= 6; ++i) {
-            clear_and_frame(static_cast<std::int16_t>(t + h / i), static_cast<std::int16_t>(l + w / i),
-                            static_cast<std::int16_t>(b - h / i), static_cast<std::int16_t>(r - w / i),
-                            border->attr);
-            drv_delay(2);
-        }
-        clear_and_frame(t, l, b, r, border->attr);
-        break;
+    std::int16_t t, l, b, r;
+    win_get_frame_rect(window, &t, &l, &b, &r);
+    int h = b - t;
+    int w = r - l;
+    for (int i = 3; i <= 6; ++i) {
+        clear_and_frame(static_cast<std::int16_t>(t + h / i), static_cast<std::int16_t>(l + w / i),
+                        static_cast<std::int16_t>(b - h / i), static_cast<std::int16_t>(r - w / i), border->attr);
+        drv_delay(2);
     }
-    default:
-        break;
-    }
+    clear_and_frame(t, l, b, r, border->attr);
     return 1;
 }
