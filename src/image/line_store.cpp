@@ -191,9 +191,6 @@ int img_lines_put(LineStore *store, std::int16_t row, std::int16_t col, const ch
     std::size_t n = len > 0 ? static_cast<std::size_t>(len) : 0;
     std::size_t c = static_cast<std::size_t>(col);
     std::size_t used = used_of(store);
-    // A store that adopted a caller's block is full to its capacity.
-    if (!ensure(store, static_cast<std::uint32_t>(used)))
-        return 0;
 
     if (row >= store->line_count) {
         if (row == INT16_MAX)  // line_count could not count it
@@ -250,6 +247,8 @@ int img_lines_put(LineStore *store, std::int16_t row, std::int16_t col, const ch
                 if (!ensure(store, static_cast<std::uint32_t>(used + (c + n - line_len))))
                     return 0;
                 open_gap(store, nl, c + n - line_len);
+            } else if (!ensure(store, static_cast<std::uint32_t>(used))) {
+                return 0;  // a store that adopted a caller's block is full to its capacity
             }
             copy_in(store, start + c, text, attr, n);
         }

@@ -196,6 +196,22 @@ TEST_F(LineStoreTest, AdoptedBlocksReplaceTheBuffers)
     EXPECT_EQ(text_of(store), "Ab\ncdeX\n");
 }
 
+TEST_F(LineStoreTest, AdoptedBlockGrowsOnceToALargePut)
+{
+    const char block[] = "ab\ncde\n";
+    auto *text = static_cast<char *>(mem_alloc(sizeof block));
+    auto *attrs = static_cast<std::uint8_t *>(mem_alloc(sizeof block));
+    std::memcpy(text, block, sizeof block);
+    std::memset(attrs, 0x3E, sizeof block);
+    img_lines_adopt(store, text, attrs, nullptr, nullptr, 7, 2);
+    std::string run(2000, 'w');
+    long before = mem_alloc_count();
+    ASSERT_EQ(put(store, 2, 0, run.c_str(), 0x07), 1);  // needs 7 + 2000 + 1 bytes
+    EXPECT_EQ(mem_alloc_count() - before, 2);           // one reallocation of each buffer
+    EXPECT_EQ(store->capacity, 2009);
+    EXPECT_EQ(text_of(store), "ab\ncde\n" + run + "\n");
+}
+
 TEST(LineStoreCreate, OutOfMemoryGivesNull)
 {
     for (int nth = 1; nth <= 3; ++nth) {
