@@ -88,6 +88,23 @@ void copy_in(LineStore *s, std::size_t at, const char *data, std::uint8_t attr, 
     std::memset(s->attrs + at, attr, n);
 }
 
+// From offset at: blanks in gap, the data in attr, the newline in attr (the
+// line's tail), then the NUL that ends the store.
+void end_last_line(LineStore *s, std::size_t at, std::size_t blanks, const char *data, std::size_t n,
+                   std::uint8_t attr, std::uint8_t gap)
+{
+    fill(s, at, ' ', gap, blanks);
+    at += blanks;
+    copy_in(s, at, data, attr, n);
+    at += n;
+    fill(s, at, '\n', attr, 1);
+    ++at;
+    s->text[at] = '\0';
+    s->attrs[at] = 0;
+    s->text_end = s->text + at;
+    s->attrs_end = s->attrs + at;
+}
+
 // Makes room for need bytes when they do not fit below the capacity.
 bool ensure(LineStore *s, std::uint32_t need) { return need < s->capacity || img_lines_grow(s, need); }
 
@@ -207,16 +224,7 @@ int img_lines_put(LineStore *store, std::int16_t row, std::int16_t col, const ch
         store->cur_line = row;
         store->cur_text = store->text + at;
         store->cur_attrs = store->attrs + at;
-        fill(store, at, ' ', gap, c);
-        at += c;
-        copy_in(store, at, text, attr, n);
-        at += n;
-        fill(store, at, '\n', attr, 1);
-        ++at;
-        store->text[at] = '\0';
-        store->attrs[at] = 0;
-        store->text_end = store->text + at;
-        store->attrs_end = store->attrs + at;
+        end_last_line(store, at, c, text, n, attr, gap);
     } else {
         img_lines_seek(store, row);
         std::size_t line_len = line_length(store);
@@ -226,17 +234,7 @@ int img_lines_put(LineStore *store, std::int16_t row, std::int16_t col, const ch
             if (!ensure(store, static_cast<std::uint32_t>(used + (c - line_len) + n)))
                 return 0;
             if (row == store->line_count - 1) {
-                std::size_t at = nl;
-                fill(store, at, ' ', gap, c - line_len);
-                at += c - line_len;
-                copy_in(store, at, text, attr, n);
-                at += n;
-                fill(store, at, '\n', attr, 1);
-                ++at;
-                store->text[at] = '\0';
-                store->attrs[at] = 0;
-                store->text_end = store->text + at;
-                store->attrs_end = store->attrs + at;
+                end_last_line(store, nl, c - line_len, text, n, attr, gap);
             } else {
                 open_gap(store, nl, c - line_len + n);
                 fill(store, nl, ' ', gap, c - line_len);
