@@ -214,9 +214,12 @@ void win_place_cursor(Window *window)
 
 void win_set_field(Window *window, std::int16_t index)
 {
-    win_require(window, 117);
-    if (window->image->field_count <= 0)
+    // The check runs first so that a closed record is reported before it is read.
+    int valid = win_is_valid(window);
+    if (window && window->image->field_count <= 0)
         fatal_error(115, 0);
+    if (!valid)
+        fatal_error(117, 0);
     if (index < 0)
         fatal_error(116, 0);
     std::int16_t old = window->cur_field;

@@ -158,6 +158,11 @@ TEST_F(DisplayTest, PaintingAFieldOutsideTheViewportIsFatal)
     EXPECT_FATAL(win_refresh_field(plain, 0), 28);
     EXPECT_FATAL(win_set_field(plain, 0), 115);
     EXPECT_FATAL(win_set_field(w, -1), 116);
+    Window bad = *plain;  // invalid, and over an image without fields: the fields come first
+    bad.field_count = 1;
+    bad.cur_field = 7;
+    EXPECT_FATAL(win_set_field(&bad, 0), 115);
+    EXPECT_FATAL(win_set_field(nullptr, 0), 117);
 }
 
 TEST_F(DisplayTest, RefreshingAHiddenFieldDrawsNothingAndLeavesTheCursor)
