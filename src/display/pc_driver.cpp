@@ -235,6 +235,28 @@ void pc_scroll(std::int16_t top, std::int16_t left, std::int16_t bottom, std::in
     bios(0x10, r);
 }
 
+// Columns, rows and text segment of the current mode; true on a CGA, whose
+// cell transfers must wait for the retrace.
+bool pc_read_geometry()
+{
+    PcRegs r = regs_ah(0x0F);
+    bios(0x10, r);
+    pc_columns = r.h.ah;
+    std::uint8_t mode = r.h.al;
+    pc_rows = pc_tall_mode ? 43 : 25;
+    if (mode <= 6) {
+        pc_video_segment = 0xB800;
+        return !drv_pc_ega_present();
+    }
+    if (mode == 7)
+        pc_video_segment = 0xB000;
+    else if (mode >= 0x0D && mode <= 0x10)
+        pc_video_segment = 0xA000;
+    else
+        pc_video_segment = 0;  // no text buffer: cell transfers do nothing
+    return false;
+}
+
 void pc_set_mode(std::int16_t mode)
 {
     if (mode == MODE_43_LINES && drv_pc_ega_present()) {
@@ -258,7 +280,12 @@ void pc_set_mode(std::int16_t mode)
         r.h.al = static_cast<std::uint8_t>(mode);
         bios(0x10, r);
     }
-    drv_current->drv_init();
+    // A table layered over these routines without a drv_init of its own
+    // still needs the new mode's geometry.
+    if (drv_current->drv_init)
+        drv_current->drv_init();
+    else
+        pc_read_geometry();
 }
 
 std::uint16_t pc_get_mode()
@@ -334,22 +361,8 @@ void drv_pc_init()
     t->drv_begin_update = pc_no_update;
     t->drv_end_update = pc_no_update;
 
-    PcRegs r = regs_ah(0x0F);
-    bios(0x10, r);
-    pc_columns = r.h.ah;
-    std::uint8_t mode = r.h.al;
-    pc_rows = pc_tall_mode ? 43 : 25;
-    if (mode <= 6) {
-        pc_video_segment = 0xB800;
-        if (!drv_pc_ega_present()) {
-            t->drv_write_cells = synced_write_cells;
-            t->drv_read_cells = synced_read_cells;
-        }
-    } else if (mode == 7) {
-        pc_video_segment = 0xB000;
-    } else if (mode >= 0x0D && mode <= 0x10) {
-        pc_video_segment = 0xA000;
-    } else {
-        pc_video_segment = 0;  // no text buffer: cell transfers do nothing
+    if (pc_read_geometry()) {
+        t->drv_write_cells = synced_write_cells;
+        t->drv_read_cells = synced_read_cells;
     }
 }

@@ -99,6 +99,23 @@ TEST(PcDriver, Mode1CellAtRow1Column0LiesAtOffset80)
     EXPECT_EQ(headless_row(1).substr(0, 2), "M ");
 }
 
+TEST(PcDriver, SetModeOnATableWithoutInitTakesTheNewGeometry)
+{
+    display_reset();
+    install_counting_driver();
+    ASSERT_EQ(drv_current->drv_init, nullptr);
+    drv_set_mode(1);
+    EXPECT_EQ(drv_columns(), 40);
+    EXPECT_EQ(drv_rows(), 25);
+    Cell c = cell_make('N', 0x1E);
+    drv_write_cells(1, 0, &c, 1);
+    EXPECT_EQ(pc_far(0xB800, 80)[0], 'N');
+    EXPECT_EQ(counting.writes.size(), 1u) << "the layered table keeps its own entries";
+    drv_set_mode(7);
+    EXPECT_EQ(drv_columns(), 80);
+    EXPECT_EQ(pc_video_segment, 0xB000);
+}
+
 TEST(PcDriver, ModeWithoutTextSegmentMovesNoCells)
 {
     display_reset();
