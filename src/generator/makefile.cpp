@@ -24,6 +24,20 @@ void write_base(const FileNode *record)
     gen_write_name(base);
 }
 
+// One continuation line per record of that disposition, in inventory order:
+// its base name and suffix, the last line left without its end.
+void write_members(std::int16_t disposition, const char *suffix)
+{
+    for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
+        if (p->disposition != disposition)
+            continue;
+        gen_write("  \\\r\n");
+        gen_write("\t");
+        write_base(p);
+        gen_write(suffix);
+    }
+}
+
 void write_number(const char *format, int value)
 {
     char text[64];
@@ -100,17 +114,7 @@ void gen_write_counts()
     gen_write("\r\n\r\n");
 }
 
-void gen_write_object_list()
-{
-    for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
-        if (p->disposition != ProjectLibrary)
-            continue;
-        gen_write("  \\\r\n");
-        gen_write("\t");
-        write_base(p);
-        gen_write(".OBJ");
-    }
-}
+void gen_write_object_list() { write_members(ProjectLibrary, ".OBJ"); }
 
 void gen_write_first_rule()
 {
@@ -124,14 +128,7 @@ void gen_write_first_rule()
     } else if (run_state.exe_count >= 2) {
         gen_write("#  MAKE rule to force creation of multiple exe files\r\n");
         gen_write("COMPLETE:  ");
-        for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
-            if (p->disposition != ExeProgram)
-                continue;
-            gen_write("  \\\r\n");
-            gen_write("\t");
-            write_base(p);
-            gen_write(".EXE");
-        }
+        write_members(ExeProgram, ".EXE");
         gen_write("\r\n\r\n\r\n");
     }
 }
