@@ -26,7 +26,10 @@ const MakeSettings default_settings = {
     .librarian_suffix = ",,;",
 };
 
-RunState run_state = {
+namespace {
+
+// A run's state before its first phase: default settings, nothing found or open.
+const RunState START_STATE = {
     .settings = default_settings,
     .scan_buffer = nullptr,
     .inventory = nullptr,
@@ -37,6 +40,10 @@ RunState run_state = {
     .library_used = 0,
     .write_failed = false,
 };
+
+}  // namespace
+
+RunState run_state = START_STATE;
 
 namespace {
 
@@ -100,17 +107,7 @@ void gen_reset_state()
     mem_free(run_state.scan_buffer);
     if (run_state.output_file >= 0)
         dos_close(run_state.output_file);
-    run_state = RunState{
-        .settings = default_settings,
-        .scan_buffer = nullptr,
-        .inventory = nullptr,
-        .output_name = "",
-        .output_file = -1,
-        .exe_count = 0,
-        .obj_count = 0,
-        .library_used = 0,
-        .write_failed = false,
-    };
+    run_state = START_STATE;
 }
 
 void gen_run()
