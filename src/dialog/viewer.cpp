@@ -68,6 +68,20 @@ const ViewerKey viewer_keys[] = {
     {.key = KEY_CTRL_RIGHT, .action = viewer_last_cols},
 };
 
+// An image holds at most 32767 lines in at most 65535 bytes: a longer text is
+// shown cut after its last line that fits (the viewer adds one line feed).
+std::size_t viewable_length(const char *text)
+{
+    constexpr std::size_t max_lines = 32767;
+    constexpr std::size_t max_bytes = 65535 - 10;
+    std::size_t lines = 1;
+    std::size_t i = 0;
+    for (; text[i] && i < max_bytes; ++i)
+        if (text[i] == '\n' && ++lines > max_lines)
+            break;
+    return i;
+}
+
 }  // namespace
 
 void dlg_view_text(const char *title, const char *text, std::int16_t row, std::int16_t col, std::int16_t height,
@@ -83,7 +97,7 @@ void dlg_view_text(const char *title, const char *text, std::int16_t row, std::i
 
     if (!text)
         text = "";
-    std::size_t length = std::strlen(text);
+    std::size_t length = viewable_length(text);
     char *block = static_cast<char *>(mem_alloc(length + 10));
     std::uint8_t *attrs = static_cast<std::uint8_t *>(mem_alloc(length + 10));
     if (!block || !attrs) {

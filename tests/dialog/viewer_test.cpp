@@ -326,3 +326,40 @@ TEST(ViewerFirstUse, StatusBorderShowsPressEscape)
 }
 
 }  // namespace
+
+namespace {
+
+using ViewerLimitTest = DialogTest;
+
+// An image cannot hold more than 32767 lines or 65535 bytes: longer texts are
+// shown cut instead of ending the program.
+TEST_F(ViewerLimitTest, TextsPastTheImageLimitsAreShownCut)
+{
+    struct Case {
+        const char *what;
+        std::string text;
+        std::uint16_t key;  // the key that shows the far end
+        int row;            // screen row to look at after it
+        std::string shown;  // what that viewport row holds
+    };
+    // 40,000 lines, mostly empty; line i holds its number when i % 100 == 66.
+    std::string many_lines;
+    for (int i = 0; i < 40000; ++i)
+        many_lines += (i % 100 == 66 ? std::to_string(i) : std::string()) + "\n";
+    const Case cases[] = {
+        {"40,000 lines", many_lines, KEY_END, 22, "32766"},
+        {"70,000 bytes in one line", std::string(70000, 'x'), KEY_CTRL_RIGHT, 4, std::string(70, 'x')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog_reset();
+        headless_keys({c.key, KEY_ESC});
+        view(c.text, "BIG.C");
+        ASSERT_EQ(tap.shots.size(), 2u);
+        // The viewport spans screen columns 6 .. 75.
+        EXPECT_EQ(tap.shots[1].rows[c.row].substr(6, 70), pad(c.shown, 70));
+        EXPECT_TRUE(screen_is_pattern());
+    }
+}
+
+}  // namespace
