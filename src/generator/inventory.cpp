@@ -309,7 +309,9 @@ FileNode *gen_find_sources(FileNode *list, const char *pattern)
     }
     char message[MESSAGE_SIZE];
     while (const DosEntry *entry = dos_find_next(&g_search)) {
-        if (unusable_name(entry->name) || std::strlen(entry->name) > DISK_NAME_MAX) {
+        // A name that is all extension (".c") leaves its rules without a base name.
+        if (unusable_name(entry->name) || std::strlen(entry->name) > DISK_NAME_MAX ||
+            std::strrchr(entry->name, '.') == entry->name) {
             gen_compose(message, sizeof message, "%s has an unusable name, ignored\r\n", entry->name);
             show(message);
             continue;

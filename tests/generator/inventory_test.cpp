@@ -89,6 +89,7 @@ TEST_F(Inventory, NamesThatMakeCannotCarryAreSkippedWithAMessage)
         {"bad\nname.c", "bad?name.c"}, {"esc\x1b[2J.h", "esc?[2J.h"}, {"del\x7f.c", "del?.c"},
         {"my file.c", "my file.c"},  {"a#b.c", "a#b.c"},          {"c:x.h", "c:x.h"},
         {"a;b.c", "a;b.c"},          {"x=y.c", "x=y.c"},          {"%.h", "%.h"},
+        {".c", ".c"},                {".H", ".H"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shown);
