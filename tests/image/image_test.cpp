@@ -13,21 +13,8 @@
 
 namespace {
 
-class ImageTest : public ::testing::Test {
+class ImageTest : public FreshImage {
 protected:
-    void SetUp() override
-    {
-        errno = 0;
-        rec_install();
-        image = img_create();
-        ASSERT_NE(image, nullptr);
-    }
-    void TearDown() override
-    {
-        mem_fail_off();
-        if (image)
-            img_destroy(image);
-    }
     // Adds a field of width 2 at (row, col); returns its index.
     int add(int row, int col)
     {
@@ -36,7 +23,6 @@ protected:
         return img_add_field(image, f);
     }
     const Field *field(int i) { return img_field(image, static_cast<std::int16_t>(i)); }
-    Image *image = nullptr;
 };
 
 TEST_F(ImageTest, NewImage)

@@ -26,23 +26,7 @@ std::uint8_t attr_at(Image *im, int row, int col)
     return im->lines->cur_attrs[col];
 }
 
-class MarkupTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        errno = 0;
-        rec_install();
-        image = img_create();
-        ASSERT_NE(image, nullptr);
-    }
-    void TearDown() override
-    {
-        mem_fail_off();
-        if (image)
-            img_destroy(image);
-    }
-    Image *image = nullptr;
-};
+using MarkupTest = FreshImage;
 
 struct PaintCase {
     const char *format;

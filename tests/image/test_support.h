@@ -3,6 +3,7 @@
 #pragma once
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +11,8 @@
 
 #include "display/driver.h"
 #include "display/fatal.h"
+#include "image/image.h"
+#include "support/mem.h"
 
 // The recorder's screen: rows x columns cells, initially '.' in 0x00, so that untouched cells show.
 constexpr int REC_ROWS = 25;
@@ -35,3 +38,22 @@ std::string fatal_pattern(int code, int detail);
             statement;                                                                \
         },                                                                            \
         ::testing::ExitedWithCode(EXIT_FATAL), fatal_pattern((code), (detail)))
+
+// A fresh image on the recording driver, destroyed after the test.
+class FreshImage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        errno = 0;
+        rec_install();
+        image = img_create();
+        ASSERT_NE(image, nullptr);
+    }
+    void TearDown() override
+    {
+        mem_fail_off();
+        if (image)
+            img_destroy(image);
+    }
+    Image *image = nullptr;
+};
