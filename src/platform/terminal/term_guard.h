@@ -15,8 +15,8 @@ void term_guard_begin(int tty_in, int tty_out, bool hold);
 // The bytes that put the terminal back (attributes, cursor, screen), sent
 // before the saved modes are restored; prepared ahead, as a crash cannot build it.
 void term_guard_set_reset(const char *bytes, int length);
-// Handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT (restore, then die by the same
-// signal), the crash signals (restore, then the default action), and
+// Handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT and every other signal that
+// ends a process (restore, then die by the same signal), the crash signals (restore, then the default action), and
 // SIGWINCH, SIGTSTP, SIGCONT (events, with a byte written to wake_fd).
 void term_guard_install_signals(int wake_fd);
 // Whether the terminal is still to be given back.

@@ -1,0 +1,76 @@
+// The terminal given back when a signal ends the process: the saved modes are
+// on the terminal again, and the process ends by the signal that came.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/terminal/term_guard.h"
+
+namespace {
+
+// A pseudo-terminal whose modes the child changes, as the front end does.
+class Guard : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        tty = open(ptsname(master), O_RDWR | O_NOCTTY);
+        ASSERT_GE(tty, 0);
+        ASSERT_EQ(tcgetattr(tty, &before), 0);
+    }
+    void TearDown() override
+    {
+        close(tty);
+        close(master);
+    }
+    // In the child: takes the terminal and puts it in the program's modes.
+    void take_terminal()
+    {
+        term_guard_begin(tty, tty, false);
+        termios t = before;
+        t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        t.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        tcsetattr(tty, TCSANOW, &t);
+    }
+    void expect_modes_restored()
+    {
+        termios after;
+        ASSERT_EQ(tcgetattr(tty, &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+    }
+    int master = -1;
+    int tty = -1;
+    termios before{};
+};
+
+using GuardDeathTest = Guard;
+
+TEST_F(GuardDeathTest, EveryTerminatingSignalRestoresAndEndsByItself)
+{
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                           SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+    for (int sig : signals) {
+        SCOPED_TRACE(strsignal(sig));
+        EXPECT_EXIT(
+            {
+                take_terminal();
+                term_guard_install_signals(-1);
+                raise(sig);
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(sig), "");
+        expect_modes_restored();
+    }
+}
+
+}  // namespace
