@@ -175,6 +175,15 @@ void set_handler(int sig, void (*handler)(int), int flags)
     sigaction(sig, &sa, nullptr);
 }
 
+// While one handler gives the terminal back, another ending signal waits:
+// it would otherwise end the process before the modes are restored.
+void block_ending_signals(sigset_t *mask)
+{
+    sigemptyset(mask);
+    for (int sig : fatal_signals)
+        sigaddset(mask, sig);
+}
+
 }  // namespace
 
 void term_guard_begin(int tty_in, int tty_out, bool hold)
@@ -221,14 +230,19 @@ void term_guard_install_signals(int wake_fd)
     ss.ss_sp = alt_stack;
     ss.ss_size = sizeof alt_stack;
     sigaltstack(&ss, nullptr);
-    for (int sig : fatal_signals)
-        set_handler(sig, on_fatal, 0);
+    for (int sig : fatal_signals) {
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_handler = on_fatal;
+        block_ending_signals(&sa.sa_mask);
+        sigaction(sig, &sa, nullptr);
+    }
     for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i) {
         struct sigaction sa;
         std::memset(&sa, 0, sizeof sa);
         sa.sa_sigaction = on_crash;
         sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
-        sigemptyset(&sa.sa_mask);
+        block_ending_signals(&sa.sa_mask);
         sigaction(crash_signals[i], &sa, &crash_previous[i]);
     }
     if (__sanitizer_set_death_callback != nullptr)

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <termios.h>
@@ -48,6 +49,42 @@ protected:
         EXPECT_EQ(after.c_lflag, before.c_lflag);
         EXPECT_EQ(after.c_iflag, before.c_iflag);
     }
+    // In the child: SIGINT, and SIGTERM while the reset string's write blocks.
+    void interrupt_the_restore()
+    {
+        take_terminal();
+        // Fill the terminal's output so the reset string's write blocks
+        // while SIGINT is being handled; SIGTERM comes meanwhile.
+        fcntl(tty, F_SETFL, fcntl(tty, F_GETFL) | O_NONBLOCK);
+        char block[1024];
+        std::memset(block, 'x', sizeof block);
+        // The pty moves bytes on to the other side a moment later: fill until a pause frees nothing.
+        for (bool wrote = true; wrote; usleep(20 * 1000)) {
+            wrote = false;
+            while (write(tty, block, sizeof block) > 0)
+                wrote = true;
+        }
+        fcntl(tty, F_SETFL, fcntl(tty, F_GETFL) & ~O_NONBLOCK);
+        term_guard_set_reset(block, 512);
+        term_guard_install_signals(-1);
+        sigset_t all, old;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &old);
+        std::thread helper([this] {
+            usleep(100 * 1000);
+            kill(getpid(), SIGTERM);
+            usleep(100 * 1000);
+            fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+            char drain[4096];
+            for (;;)
+                if (read(master, drain, sizeof drain) <= 0)
+                    usleep(1000);
+        });
+        helper.detach();
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        raise(SIGINT);
+        std::_Exit(0);
+    }
     int master = -1;
     int tty = -1;
     termios before{};
@@ -71,6 +108,12 @@ TEST_F(GuardDeathTest, EveryTerminatingSignalRestoresAndEndsByItself)
             testing::KilledBySignal(sig), "");
         expect_modes_restored();
     }
+}
+
+TEST_F(GuardDeathTest, ASecondSignalWaitsUntilTheFirstHasRestored)
+{
+    EXPECT_EXIT(interrupt_the_restore(), testing::KilledBySignal(SIGINT), "");
+    expect_modes_restored();
 }
 
 }  // namespace
