@@ -202,8 +202,8 @@ int sequence_length(const std::uint8_t *buf, int len)
     if (buf[1] == '[')
         while (i < len && buf[i] >= 0x20 && buf[i] <= 0x2F)
             ++i;
-    if (i >= TERM_KEY_PARSE_MAX)
-        return -i;
+    if (i >= TERM_KEY_PARSE_MAX)  // too long to read: dropped, with its final byte if it came
+        return i < len && buf[i] >= 0x40 && buf[i] <= 0x7E ? -(i + 1) : -i;
     if (i == len)
         return 0;
     if (buf[i] >= 0x40 && buf[i] <= 0x7E)

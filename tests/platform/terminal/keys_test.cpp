@@ -112,6 +112,7 @@ TEST_F(Keys, EscAloneAfterTheDelayAndNeverSplitFromItsSequence)
         {"\x1b[1\x01", {0x1E01}},         // a broken sequence is dropped up to the stray byte
         {"\x1b[99~", {}},                 // well formed but no key
         {"\x1b[?1;2c", {}},               // a terminal report
+        {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15~", {}},  // too long to read: dropped with its final byte
         {"\x1b[A\x1b[B", {0x4800, 0x5000}},
         {"a\x1b[Cb", {0x1E61, 0x4D00, 0x3062}},
         {"\x1b\x1b[D", {0x9B00}},         // Alt-Left as Esc before Left (rxvt)
