@@ -216,10 +216,14 @@ void term_guard_set_reset(const char *bytes, int length)
 {
     if (length > RESET_MAX)
         length = RESET_MAX;
-    // A signal handler may read the string meanwhile: make it empty first.
-    guard.reset_length = 0;
+    // A handler must never send half an old and half a new string: the
+    // ending signals wait until it is whole.
+    sigset_t mask, old;
+    block_ending_signals(&mask);
+    sigprocmask(SIG_BLOCK, &mask, &old);
     std::memcpy(guard.reset, bytes, static_cast<std::size_t>(length));
     guard.reset_length = length;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void term_guard_install_signals(int wake_fd)
