@@ -262,6 +262,11 @@ void term_guard_finish()
 {
     if (!guard.active)
         return;
+    // An ending signal meanwhile waits until the held output is out: its
+    // handler would find nothing left to do and end the process at once.
+    sigset_t mask, old;
+    block_ending_signals(&mask);
+    sigprocmask(SIG_BLOCK, &mask, &old);
     guard.active = 0;
     restore_modes();
     std::fflush(stdout);
@@ -274,6 +279,7 @@ void term_guard_finish()
     set_handler(SIGTSTP, SIG_DFL, 0);
     set_handler(SIGWINCH, SIG_DFL, 0);
     set_handler(SIGCONT, SIG_DFL, 0);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void term_guard_restore_raw()

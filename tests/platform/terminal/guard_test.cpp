@@ -5,9 +5,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -85,6 +87,33 @@ protected:
         raise(SIGINT);
         std::_Exit(0);
     }
+    // In the child: the held standard output is being written out to a full
+    // pipe when SIGTERM comes.
+    void interrupt_the_release(int out)
+    {
+        dup2(out, 1);
+        fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
+        char block[1024];
+        std::memset(block, '.', sizeof block);
+        while (write(1, block, sizeof block) > 0) {
+        }
+        fcntl(1, F_SETFL, fcntl(1, F_GETFL) & ~O_NONBLOCK);
+        term_guard_begin(tty, tty, true);
+        const char line[] = "held line\n";
+        write(1, line, sizeof line - 1);
+        term_guard_install_signals(-1);
+        sigset_t all, old;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &old);
+        std::thread helper([] {
+            usleep(100 * 1000);
+            kill(getpid(), SIGTERM);
+        });
+        helper.detach();
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        term_guard_finish();
+        std::_Exit(0);
+    }
     int master = -1;
     int tty = -1;
     termios before{};
@@ -114,6 +143,30 @@ TEST_F(GuardDeathTest, ASecondSignalWaitsUntilTheFirstHasRestored)
 {
     EXPECT_EXIT(interrupt_the_restore(), testing::KilledBySignal(SIGINT), "");
     expect_modes_restored();
+}
+
+TEST_F(GuardDeathTest, ASignalWhileGivingBackWaitsForTheHeldOutput)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    std::string got;
+    // Reads only once the child is blocked writing, until the pipe stays quiet.
+    std::thread reader([&] {
+        usleep(300 * 1000);
+        char block[4096];
+        pollfd p = {out[0], POLLIN, 0};
+        while (poll(&p, 1, 500) > 0) {
+            ssize_t n = read(out[0], block, sizeof block);
+            if (n <= 0)
+                break;
+            got.append(block, static_cast<std::size_t>(n));
+        }
+    });
+    EXPECT_EXIT(interrupt_the_release(out[1]), testing::KilledBySignal(SIGTERM), "");
+    reader.join();
+    close(out[0]);
+    close(out[1]);
+    EXPECT_NE(got.find("held line"), std::string::npos);
 }
 
 }  // namespace
