@@ -100,7 +100,7 @@ protected:
         fcntl(1, F_SETFL, fcntl(1, F_GETFL) & ~O_NONBLOCK);
         term_guard_begin(tty, tty, true);
         const char line[] = "held line\n";
-        write(1, line, sizeof line - 1);
+        ASSERT_EQ(write(1, line, sizeof line - 1), static_cast<ssize_t>(sizeof line - 1));
         term_guard_install_signals(-1);
         sigset_t all, old;
         sigfillset(&all);
