@@ -152,6 +152,7 @@ void on_fatal(int sig)
 }
 
 struct sigaction crash_previous[sizeof crash_signals / sizeof crash_signals[0]];
+bool fatal_handled[sizeof fatal_signals / sizeof fatal_signals[0]];  // not left ignored
 
 void on_crash(int sig, siginfo_t *info, void *)
 {
@@ -234,12 +235,16 @@ void term_guard_install_signals(int wake_fd)
     ss.ss_sp = alt_stack;
     ss.ss_size = sizeof alt_stack;
     sigaltstack(&ss, nullptr);
-    for (int sig : fatal_signals) {
+    for (std::size_t i = 0; i < sizeof fatal_signals / sizeof fatal_signals[0]; ++i) {
+        // A signal the process was started ignoring (nohup) stays ignored.
         struct sigaction sa;
+        fatal_handled[i] = sigaction(fatal_signals[i], nullptr, &sa) != 0 || sa.sa_handler != SIG_IGN;
+        if (!fatal_handled[i])
+            continue;
         std::memset(&sa, 0, sizeof sa);
         sa.sa_handler = on_fatal;
         block_ending_signals(&sa.sa_mask);
-        sigaction(sig, &sa, nullptr);
+        sigaction(fatal_signals[i], &sa, nullptr);
     }
     for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i) {
         struct sigaction sa;
@@ -272,8 +277,9 @@ void term_guard_finish()
     std::fflush(stdout);
     std::fflush(stderr);
     release_streams();
-    for (int sig : fatal_signals)
-        set_handler(sig, SIG_DFL, 0);
+    for (std::size_t i = 0; i < sizeof fatal_signals / sizeof fatal_signals[0]; ++i)
+        if (fatal_handled[i])
+            set_handler(fatal_signals[i], SIG_DFL, 0);
     for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
         sigaction(crash_signals[i], &crash_previous[i], nullptr);
     set_handler(SIGTSTP, SIG_DFL, 0);

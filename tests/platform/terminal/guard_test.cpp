@@ -139,6 +139,22 @@ TEST_F(GuardDeathTest, EveryTerminatingSignalRestoresAndEndsByItself)
     }
 }
 
+TEST_F(GuardDeathTest, ASignalTheProcessWasToldToIgnoreStaysIgnored)
+{
+    // As under nohup: a hangup does not end the program.
+    EXPECT_EXIT(
+        {
+            signal(SIGHUP, SIG_IGN);
+            take_terminal();
+            term_guard_install_signals(-1);
+            raise(SIGHUP);
+            term_guard_finish();
+            std::_Exit(signal(SIGHUP, SIG_DFL) == SIG_IGN ? 7 : 8);
+        },
+        testing::ExitedWithCode(7), "");
+    expect_modes_restored();
+}
+
 TEST_F(GuardDeathTest, ASecondSignalWaitsUntilTheFirstHasRestored)
 {
     EXPECT_EXIT(interrupt_the_restore(), testing::KilledBySignal(SIGINT), "");
