@@ -315,8 +315,12 @@ void term_guard_output_begin() { guard.in_output = 1; }
 void term_guard_output_end()
 {
     guard.in_output = 0;
-    if (guard.deferred_signal)
+    if (guard.deferred_signal) {
+        // Outside a handler the streams' buffers can still go with the held text.
+        std::fflush(stdout);
+        std::fflush(stderr);
         term_guard_die(guard.deferred_signal);
+    }
 }
 
 int term_guard_take_events()

@@ -36,9 +36,9 @@ protected:
         close(master);
     }
     // In the child: takes the terminal and puts it in the program's modes.
-    void take_terminal()
+    void take_terminal(bool hold = false)
     {
-        term_guard_begin(tty, tty, false);
+        term_guard_begin(tty, tty, hold);
         termios t = before;
         t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
         t.c_iflag &= ~static_cast<tcflag_t>(IXON);
@@ -98,7 +98,7 @@ protected:
         while (write(1, block, sizeof block) > 0) {
         }
         fcntl(1, F_SETFL, fcntl(1, F_GETFL) & ~O_NONBLOCK);
-        term_guard_begin(tty, tty, true);
+        take_terminal(true);
         const char line[] = "held line\n";
         ASSERT_EQ(write(1, line, sizeof line - 1), static_cast<ssize_t>(sizeof line - 1));
         term_guard_install_signals(-1);
@@ -183,6 +183,31 @@ TEST_F(GuardDeathTest, ASignalWhileGivingBackWaitsForTheHeldOutput)
     close(out[0]);
     close(out[1]);
     EXPECT_NE(got.find("held line"), std::string::npos);
+}
+
+TEST_F(GuardDeathTest, ASignalHeldOffDuringOutputKeepsTheBufferedText)
+{
+    FILE *file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    int out = fileno(file);
+    EXPECT_EXIT(
+        {
+            dup2(out, 1);
+            std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+            take_terminal(true);
+            term_guard_install_signals(-1);
+            std::printf("buffered line");
+            term_guard_output_begin();
+            raise(SIGINT);
+            term_guard_output_end();
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGINT), "");
+    char got[64] = {};
+    ASSERT_GE(pread(out, got, sizeof got - 1, 0), 0);
+    std::fclose(file);
+    EXPECT_STREQ(got, "buffered line");
+    expect_modes_restored();
 }
 
 }  // namespace
