@@ -153,6 +153,7 @@ void on_fatal(int sig)
 
 struct sigaction crash_previous[sizeof crash_signals / sizeof crash_signals[0]];
 bool fatal_handled[sizeof fatal_signals / sizeof fatal_signals[0]];  // not left ignored
+bool suspend_handled;  // Ctrl-Z was not ignored by whoever started the program
 
 void on_crash(int sig, siginfo_t *info, void *)
 {
@@ -257,7 +258,11 @@ void term_guard_install_signals(int wake_fd)
     if (__sanitizer_set_death_callback != nullptr)
         __sanitizer_set_death_callback(term_guard_restore_raw);
     set_handler(SIGWINCH, on_event, SA_RESTART);
-    set_handler(SIGTSTP, on_event, SA_RESTART);
+    // A parent that ignores Ctrl-Z for us has no job control to continue us.
+    struct sigaction tstp;
+    suspend_handled = sigaction(SIGTSTP, nullptr, &tstp) != 0 || tstp.sa_handler != SIG_IGN;
+    if (suspend_handled)
+        set_handler(SIGTSTP, on_event, SA_RESTART);
     set_handler(SIGCONT, on_event, SA_RESTART);
 }
 
@@ -282,7 +287,8 @@ void term_guard_finish()
             set_handler(fatal_signals[i], SIG_DFL, 0);
     for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
         sigaction(crash_signals[i], &crash_previous[i], nullptr);
-    set_handler(SIGTSTP, SIG_DFL, 0);
+    if (suspend_handled)
+        set_handler(SIGTSTP, SIG_DFL, 0);
     set_handler(SIGWINCH, SIG_DFL, 0);
     set_handler(SIGCONT, SIG_DFL, 0);
     sigprocmask(SIG_SETMASK, &old, nullptr);

@@ -155,6 +155,22 @@ TEST_F(GuardDeathTest, ASignalTheProcessWasToldToIgnoreStaysIgnored)
     expect_modes_restored();
 }
 
+TEST_F(GuardDeathTest, CtrlZIgnoredByTheParentDoesNotSuspend)
+{
+    // A parent without job control could never continue a stopped program.
+    EXPECT_EXIT(
+        {
+            signal(SIGTSTP, SIG_IGN);
+            take_terminal();
+            term_guard_install_signals(-1);
+            raise(SIGTSTP);
+            int events = term_guard_take_events();
+            term_guard_finish();
+            std::_Exit(events == 0 && signal(SIGTSTP, SIG_DFL) == SIG_IGN ? 7 : 8);
+        },
+        testing::ExitedWithCode(7), "");
+}
+
 TEST_F(GuardDeathTest, ASecondSignalWaitsUntilTheFirstHasRestored)
 {
     EXPECT_EXIT(interrupt_the_restore(), testing::KilledBySignal(SIGINT), "");
