@@ -10,12 +10,31 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/terminal/term_guard.h"
 
 namespace {
+
+// Waits (up to about 10 s) until thread tid is blocked in write(2).
+void wait_blocked_in_write(pid_t tid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", static_cast<int>(tid));
+    for (int i = 0; i < 10000; ++i) {
+        long nr = -1;
+        if (FILE *f = std::fopen(path, "r")) {
+            if (std::fscanf(f, "%ld", &nr) != 1)
+                nr = -1;
+            std::fclose(f);
+        }
+        if (nr == SYS_write)
+            return;
+        usleep(1000);
+    }
+}
 
 // A pseudo-terminal whose modes the child changes, as the front end does.
 class Guard : public testing::Test {
@@ -72,8 +91,9 @@ protected:
         sigset_t all, old;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, &old);
-        std::thread helper([this] {
-            usleep(100 * 1000);
+        pid_t main_thread = gettid();
+        std::thread helper([this, main_thread] {
+            wait_blocked_in_write(main_thread);
             kill(getpid(), SIGTERM);
             usleep(100 * 1000);
             fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
@@ -89,7 +109,7 @@ protected:
     }
     // In the child: the held standard output is being written out to a full
     // pipe when SIGTERM comes.
-    void interrupt_the_release(int out)
+    void interrupt_the_release(int out, int ready)
     {
         dup2(out, 1);
         fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
@@ -105,9 +125,14 @@ protected:
         sigset_t all, old;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, &old);
-        std::thread helper([] {
-            usleep(100 * 1000);
+        pid_t main_thread = gettid();
+        std::thread helper([main_thread, ready] {
+            wait_blocked_in_write(main_thread);
             kill(getpid(), SIGTERM);
+            usleep(100 * 1000);
+            char b = 1;
+            if (write(ready, &b, 1) != 1)
+                std::_Exit(9);
         });
         helper.detach();
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
@@ -179,12 +204,14 @@ TEST_F(GuardDeathTest, ASecondSignalWaitsUntilTheFirstHasRestored)
 
 TEST_F(GuardDeathTest, ASignalWhileGivingBackWaitsForTheHeldOutput)
 {
-    int out[2];
+    int out[2], ready[2];
     ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(ready), 0);
     std::string got;
-    // Reads only once the child is blocked writing, until the pipe stays quiet.
+    // Reads only once the child is blocked writing and signalled, until the pipe stays quiet.
     std::thread reader([&] {
-        usleep(300 * 1000);
+        pollfd r = {ready[0], POLLIN, 0};
+        poll(&r, 1, 10000);
         char block[4096];
         pollfd p = {out[0], POLLIN, 0};
         while (poll(&p, 1, 500) > 0) {
@@ -194,10 +221,10 @@ TEST_F(GuardDeathTest, ASignalWhileGivingBackWaitsForTheHeldOutput)
             got.append(block, static_cast<std::size_t>(n));
         }
     });
-    EXPECT_EXIT(interrupt_the_release(out[1]), testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EXIT(interrupt_the_release(out[1], ready[1]), testing::KilledBySignal(SIGTERM), "");
     reader.join();
-    close(out[0]);
-    close(out[1]);
+    for (int fd : {out[0], out[1], ready[0], ready[1]})
+        close(fd);
     EXPECT_NE(got.find("held line"), std::string::npos);
 }
 
