@@ -16,6 +16,7 @@
 
 #include "generator/inventory.h"
 #include "generator/run.h"
+#include "generator/state.h"
 #include "platform/headless/headless.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "generator/inventory.h"
 #include "generator/run.h"
+#include "generator/state.h"
 #include "support/mem.h"
 
 namespace {

@@ -5,10 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "dialog/message.h"
 #include "dialog/place.h"
 #include "dialog/status.h"
-#include "generator/run.h"
+#include "generator/state.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
 #include "support/mem.h"
@@ -16,17 +15,8 @@
 
 namespace {
 
-constexpr std::uint8_t MESSAGE_ATTR = 0x17;
 constexpr std::size_t MESSAGE_SIZE = 1100;
 constexpr std::size_t DISK_NAME_MAX = 255;
-
-// The failure being shown may have left errno at ENOMEM, which would keep
-// the message's image from taking its text.
-void show(const char *text)
-{
-    errno = 0;
-    dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, MESSAGE_ATTR, win_exploding_frame);
-}
 
 void upcase(char *text)
 {
@@ -313,12 +303,12 @@ FileNode *gen_find_sources(FileNode *list, const char *pattern)
         if (unusable_name(entry->name) || std::strlen(entry->name) > DISK_NAME_MAX ||
             std::strrchr(entry->name, '.') == entry->name) {
             gen_compose(message, sizeof message, "%s has an unusable name, ignored\r\n", entry->name);
-            show(message);
+            gen_message(message);
             continue;
         }
         if (entry->size > MAX_SOURCE_SIZE) {
             gen_compose(message, sizeof message, "%s is too large, ignored\r\n", entry->name);
-            show(message);
+            gen_message(message);
             continue;
         }
         char text[DISK_NAME_MAX + 1];
@@ -384,7 +374,7 @@ FileNode *gen_scan_file(FileNode *record)
 {
     char message[MESSAGE_SIZE];
     gen_compose(message, sizeof message, "Scanning %s", record->name);
-    dlg_status(message, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, MESSAGE_ATTR, win_exploding_frame);
+    dlg_status(message, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
 
     take_scan_buffer();
     int handle = dos_open(gen_open_name(record));
@@ -400,7 +390,7 @@ FileNode *gen_scan_file(FileNode *record)
     }
 
     FileNode *next = gen_scan_includes(record, reinterpret_cast<const char *>(run_state.scan_buffer));
-    dlg_status(nullptr, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, MESSAGE_ATTR, win_exploding_frame);
+    dlg_status(nullptr, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
     return next;
 }
 

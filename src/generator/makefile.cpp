@@ -6,7 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "generator/run.h"
+#include "generator/inventory.h"
+#include "generator/state.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/file.h"
 

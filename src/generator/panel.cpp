@@ -9,7 +9,7 @@
 #include "dialog/status.h"
 #include "display/driver.h"
 #include "display/screen.h"
-#include "generator/run.h"
+#include "generator/state.h"
 #include "image/image.h"
 #include "image/markup.h"
 #include "platform/dos/process.h"
@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr std::uint8_t STATUS_ATTR = 0x17;
 constexpr std::uint8_t FIELD_ATTR = 0x1F;
 constexpr std::uint8_t BACK_ATTR = 0x1F;
 constexpr std::uint8_t CURRENT_ATTR = 0x70;
@@ -135,7 +134,7 @@ const PanelFieldDef PANEL_FIELDS[] = {
 
 void status(const char *text)
 {
-    dlg_status(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, STATUS_ATTR, win_exploding_frame);
+    dlg_status(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
 }
 
 Attribute g_start_attr = DEFAULT_SCREEN_ATTR;

@@ -1,63 +1,25 @@
-// The generator run: the order of phases, the settings, the counters, the
-// output file and the exit paths.
+// The generator run: the order of its phases, the counting step between the
+// question and the rules, and the output file.
 #include "generator/run.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "dialog/message.h"
-#include "dialog/place.h"
 #include "generator/disposition.h"
+#include "generator/inventory.h"
 #include "generator/makefile.h"
 #include "generator/panel.h"
+#include "generator/state.h"
+#include "generator/view_file.h"
 #include "platform/dos/file.h"
 #include "support/mem.h"
-#include "window/border.h"
-
-const MakeSettings default_settings = {
-    .exe_options = "-ml -f -N -G -w ",
-    .obj_options = "-c -ml  -f -N -G -w",
-    .link_prefix = "LINK /NOI /B /I D:C0L.OBJ ",
-    .link_suffix = "D:SCRN D:EMU D:MATHL D:CL",
-    .librarian_name = "LIB ",
-    .project_library = "PROJLIB.LIB",
-    .librarian_prefix = "$(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -+",
-    .librarian_suffix = ",,;",
-};
 
 namespace {
 
-// A run's state before its first phase: default settings, nothing found or open.
-const RunState START_STATE = {
-    .settings = default_settings,
-    .scan_buffer = nullptr,
-    .inventory = nullptr,
-    .output_name = "",
-    .output_file = -1,
-    .exe_count = 0,
-    .obj_count = 0,
-    .library_used = 0,
-    .write_failed = false,
-};
-
-}  // namespace
-
-RunState run_state = START_STATE;
-
-namespace {
-
-constexpr std::uint8_t MESSAGE_ATTR = 0x17;
 constexpr long MAX_OUTPUT_NUMBER = 99999;  // keeps output_name within 12 characters
-constexpr std::size_t MESSAGE_LINE_SIZE = 1100;
-
-// The failure being shown may have left errno at ENOMEM, which would keep
-// the message's image from taking its text.
-void show(const char *text)
-{
-    errno = 0;
-    dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, MESSAGE_ATTR, win_exploding_frame);
-}
+// Holds the final message and the write error with any output name.
+constexpr std::size_t FINAL_MESSAGE_SIZE = 80;
 
 void scan_phase()
 {
@@ -107,7 +69,7 @@ void gen_reset_state()
     mem_free(run_state.scan_buffer);
     if (run_state.output_file >= 0)
         dos_close(run_state.output_file);
-    run_state = START_STATE;
+    run_state = run_start_state;
 }
 
 void gen_run()
@@ -125,13 +87,13 @@ void gen_run()
     count_step();
     write_rules();
 
-    char message[80];
+    char message[FINAL_MESSAGE_SIZE];
     if (run_state.write_failed) {
         gen_compose(message, sizeof message, "WRITE ERROR on %s\r\n", run_state.output_name);
         gen_fail(message, EXIT_WRITE_ERROR);
     }
     gen_compose(message, sizeof message, "The MAKE rules have been placed in file %s.", run_state.output_name);
-    show(message);
+    gen_message(message);
     gen_view_file(run_state.output_name);
     gen_clear_screen();
 
@@ -156,64 +118,4 @@ void gen_open_output()
             break;
     }
     gen_abort("OPEN ERROR\n");
-}
-
-void gen_fail(const char *text, int status)
-{
-    show(text);
-    gen_leave_line(text);
-    dos_exit(status);
-}
-
-void gen_abort(const char *text)
-{
-    show(text);
-    gen_leave_line(text);
-    dos_abort();
-}
-
-void gen_leave_line(const char *text)
-{
-    char line[MESSAGE_LINE_SIZE];
-    std::size_t n = 0;
-    for (const char *p = text; *p != '\0' && n + 2 < sizeof line; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '@' && p[1] == '@')
-            ++p;
-        line[n++] = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
-    }
-    while (n > 0 && line[n - 1] == ' ')
-        --n;
-    line[n++] = '\n';
-    line[n] = '\0';
-    dos_eputs(line);
-}
-
-void gen_compose(char *out, std::size_t size, const char *format, const char *name)
-{
-    if (size == 0)
-        return;
-    std::size_t n = 0;
-    auto put = [&](char c) {
-        if (n + 1 < size)
-            out[n++] = c;
-    };
-    for (const char *f = format; *f != '\0'; ++f) {
-        if (f[0] == '%' && f[1] == 's') {
-            for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p != 0; ++p) {
-                if (*p == '@') {
-                    if (n + 2 < size) {
-                        put('@');
-                        put('@');
-                    }
-                } else {
-                    put((*p < 0x20 || *p == 0x7F) ? '?' : static_cast<char>(*p));
-                }
-            }
-            ++f;
-        } else {
-            put(*f);
-        }
-    }
-    out[n] = '\0';
 }

@@ -1,72 +1,10 @@
-// The generator run: settings, the state kept between phases, the output
-// file and the exit statuses.
+// The generator run: the order of its phases and its output file.
 #pragma once
-#include <cstddef>
-#include <cstdint>
 
-#include "generator/inventory.h"
-#include "platform/dos/process.h"
-
-enum Disposition : std::int16_t {
-    ProjectLibrary = 1,
-    ExeProgram = 2,
-    View = 3,  // a menu answer, never stored
-    Ignore = 4,
-};
-
-// EXIT_ABORT (3) comes with dos_abort.
-constexpr int EXIT_NO_SOURCES = 94;
-constexpr int EXIT_WRITE_ERROR = 95;
-constexpr int EXIT_SOURCE_OPEN = 96;
-constexpr int EXIT_NAME_MEMORY = 97;
-constexpr int EXIT_NODE_MEMORY = 98;
-
-constexpr std::size_t SETTING_CAPACITY = 81;
-
-struct MakeSettings {
-    char exe_options[SETTING_CAPACITY];
-    char obj_options[SETTING_CAPACITY];
-    char link_prefix[SETTING_CAPACITY];
-    char link_suffix[SETTING_CAPACITY];
-    char librarian_name[SETTING_CAPACITY];
-    char project_library[SETTING_CAPACITY];
-    char librarian_prefix[SETTING_CAPACITY];
-    char librarian_suffix[SETTING_CAPACITY];
-};
-
-extern const MakeSettings default_settings;
-
-constexpr std::size_t OUTPUT_NAME_SIZE = 13;  // "TMP" + up to 5 digits + ".$$$" + NUL
-
-struct RunState {
-    MakeSettings settings;
-    unsigned char *scan_buffer;
-    FileNode *inventory;
-    char output_name[OUTPUT_NAME_SIZE];
-    int output_file;  // -1 when not open
-    std::int16_t exe_count;
-    std::int16_t obj_count;
-    std::int16_t library_used;
-    bool write_failed;  // a write or the close of output_file failed
-};
-
-extern RunState run_state;
-
-// Puts run_state back to its start: default settings, nothing found or open.
+// Puts run_state back to its start: the inventory and the scan buffer freed,
+// the output file closed, default settings, nothing found or open.
 void gen_reset_state();
 // The whole run, from the backdrop to the cleared screen or an error exit.
 void gen_run();
 // Creates the first free TMPn.$$$ exclusively; aborts when none can be made.
 void gen_open_output();
-
-// Shows a failure in the generator's message box, leaves it as one line on
-// standard error and ends the process with status.
-[[noreturn]] void gen_fail(const char *text, int status);
-// As gen_fail, ending with the abort message and EXIT_ABORT.
-[[noreturn]] void gen_abort(const char *text);
-// Writes a message text to standard error as one line: each "@@" as one '@',
-// control bytes as blanks, trailing blanks dropped.
-void gen_leave_line(const char *text);
-// Formats a message from format and one file name (the only %s in format),
-// each '@' of the name doubled and each control byte shown as '?'.
-void gen_compose(char *out, std::size_t size, const char *format, const char *name);

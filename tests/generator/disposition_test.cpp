@@ -8,6 +8,7 @@
 
 #include "gen_fixture.h"
 #include "generator/inventory.h"
+#include "generator/view_file.h"
 #include "platform/dos/text.h"
 
 namespace {

@@ -14,7 +14,9 @@
 #include "display/driver.h"
 #include "display/frames.h"
 #include "display/screen.h"
+#include "generator/inventory.h"
 #include "generator/run.h"
+#include "generator/state.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/scratch_dir.h"
 #include "platform/headless/headless.h"
@@ -111,12 +113,11 @@ inline std::string popup_text(const Shot &s, std::uint8_t attr)
     return out;
 }
 
-constexpr std::uint8_t MESSAGE_ATTR = 0x17;  // the generator's message boxes
-constexpr std::uint8_t NOTE_ATTR = 0x31;     // the viewer's two messages
+constexpr std::uint8_t NOTE_ATTR = 0x31;  // the viewer's two messages
 constexpr std::uint8_t QUESTION_ATTR = 0x74;
 
 // The texts of the message boxes (in attr) that were up when Esc was read.
-inline std::vector<std::string> messages_shown(std::uint8_t attr = MESSAGE_ATTR)
+inline std::vector<std::string> messages_shown(std::uint8_t attr = GEN_MESSAGE_ATTR)
 {
     std::vector<std::string> out;
     for (const Shot &s : tap.shots) {
@@ -221,7 +222,7 @@ inline void run_answering(const std::vector<std::int16_t> &answers, const Keys &
 
 // For death tests: at exit the child writes the last shot's pop-up text in
 // attr to standard error after everything else, as "[box: ...]".
-inline std::uint8_t g_exit_box_attr = MESSAGE_ATTR;
+inline std::uint8_t g_exit_box_attr = GEN_MESSAGE_ATTR;
 inline void print_last_box()
 {
     if (!tap.shots.empty())

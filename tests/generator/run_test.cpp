@@ -22,7 +22,7 @@ void print_boxes_at_exit()
 {
     std::atexit([] {
         print_last_box();
-        std::fprintf(stderr, "[screen: %s]", popup_text(take_shot(), MESSAGE_ATTR).c_str());
+        std::fprintf(stderr, "[screen: %s]", popup_text(take_shot(), GEN_MESSAGE_ATTR).c_str());
     });
 }
 
@@ -98,7 +98,7 @@ TEST_F(GenRun, FinalMessageThenTheMakefileInTheViewerThenAClearedScreen)
 
     ASSERT_GE(tap.shots.size(), 2u);
     const Shot &message = tap.shots[tap.shots.size() - 2];
-    EXPECT_EQ(popup_text(message, MESSAGE_ATTR), "The MAKE rules have been placed in file TMP1.$$$. Press ESC");
+    EXPECT_EQ(popup_text(message, GEN_MESSAGE_ATTR), "The MAKE rules have been placed in file TMP1.$$$. Press ESC");
 
     // The viewer: title, then the file's lines without carriage returns.
     const Shot &viewer = tap.shots.back();

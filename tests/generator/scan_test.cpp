@@ -7,6 +7,7 @@
 
 #include "generator/inventory.h"
 #include "generator/run.h"
+#include "generator/state.h"
 
 namespace {
 

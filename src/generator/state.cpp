@@ -1,0 +1,108 @@
+// The generator's shared state and default settings, its message box, the
+// error exits through it and the composing of message texts.
+#include "generator/state.h"
+
+#include <cerrno>
+
+#include "dialog/message.h"
+#include "dialog/place.h"
+#include "window/border.h"
+
+const MakeSettings default_settings = {
+    .exe_options = "-ml -f -N -G -w ",
+    .obj_options = "-c -ml  -f -N -G -w",
+    .link_prefix = "LINK /NOI /B /I D:C0L.OBJ ",
+    .link_suffix = "D:SCRN D:EMU D:MATHL D:CL",
+    .librarian_name = "LIB ",
+    .project_library = "PROJLIB.LIB",
+    .librarian_prefix = "$(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -+",
+    .librarian_suffix = ",,;",
+};
+
+const RunState run_start_state = {
+    .settings = default_settings,
+    .scan_buffer = nullptr,
+    .inventory = nullptr,
+    .output_name = "",
+    .output_file = -1,
+    .exe_count = 0,
+    .obj_count = 0,
+    .library_used = 0,
+    .write_failed = false,
+};
+
+RunState run_state = run_start_state;
+
+namespace {
+
+constexpr std::size_t MESSAGE_LINE_SIZE = 1100;
+
+}  // namespace
+
+// The failure being shown may have left errno at ENOMEM, which would keep
+// the message's image from taking its text.
+void gen_message(const char *text)
+{
+    errno = 0;
+    dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
+}
+
+void gen_fail(const char *text, int status)
+{
+    gen_message(text);
+    gen_leave_line(text);
+    dos_exit(status);
+}
+
+void gen_abort(const char *text)
+{
+    gen_message(text);
+    gen_leave_line(text);
+    dos_abort();
+}
+
+void gen_leave_line(const char *text)
+{
+    char line[MESSAGE_LINE_SIZE];
+    std::size_t n = 0;
+    for (const char *p = text; *p != '\0' && n + 2 < sizeof line; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '@' && p[1] == '@')
+            ++p;
+        line[n++] = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+    }
+    while (n > 0 && line[n - 1] == ' ')
+        --n;
+    line[n++] = '\n';
+    line[n] = '\0';
+    dos_eputs(line);
+}
+
+void gen_compose(char *out, std::size_t size, const char *format, const char *name)
+{
+    if (size == 0)
+        return;
+    std::size_t n = 0;
+    auto put = [&](char c) {
+        if (n + 1 < size)
+            out[n++] = c;
+    };
+    for (const char *f = format; *f != '\0'; ++f) {
+        if (f[0] == '%' && f[1] == 's') {
+            for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p != 0; ++p) {
+                if (*p == '@') {
+                    if (n + 2 < size) {
+                        put('@');
+                        put('@');
+                    }
+                } else {
+                    put((*p < 0x20 || *p == 0x7F) ? '?' : static_cast<char>(*p));
+                }
+            }
+            ++f;
+        } else {
+            put(*f);
+        }
+    }
+    out[n] = '\0';
+}
