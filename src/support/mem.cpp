@@ -1,61 +1,52 @@
-// The allocator seam and its fault injection.
+// The allocator seam over a replaceable table of operations.
 #include "support/mem.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
-long g_count = 0;
-long g_fail_from = -1;  // requests with number >= this fail; -1: none
-long g_fail_only = -1;  // the request with exactly this number fails; -1: none
-
-bool should_fail()
-{
-    long n = ++g_count;
-    if (g_fail_only >= 0 && n == g_fail_only)
-        return true;
-    return g_fail_from >= 0 && n >= g_fail_from;
-}
+void *system_alloc(std::size_t size) { return std::malloc(size); }
+void *system_realloc(void *block, std::size_t size) { return std::realloc(block, size); }
+void system_free(void *block) { std::free(block); }
 }  // namespace
 
-void *mem_alloc(std::size_t size)
+const MemOps mem_system_ops = {
+    .alloc = system_alloc,
+    .realloc = system_realloc,
+    .free = system_free,
+};
+
+namespace {
+const MemOps *g_ops = &mem_system_ops;
+}  // namespace
+
+const MemOps *mem_install(const MemOps *ops)
 {
-    if (should_fail())
-        return nullptr;
-    return std::malloc(size == 0 ? 1 : size);
+    const MemOps *previous = g_ops;
+    g_ops = ops ? ops : &mem_system_ops;
+    return previous;
 }
+
+void *mem_alloc(std::size_t size) { return g_ops->alloc(size == 0 ? 1 : size); }
 
 void *mem_calloc(std::size_t count, std::size_t size)
 {
-    if (should_fail())
+    if (count == 0)
+        count = 1;
+    if (size == 0)
+        size = 1;
+    if (count > SIZE_MAX / size) {
+        errno = ENOMEM;
         return nullptr;
-    return std::calloc(count == 0 ? 1 : count, size == 0 ? 1 : size);
+    }
+    void *block = g_ops->alloc(count * size);
+    if (block)
+        std::memset(block, 0, count * size);
+    return block;
 }
 
-void *mem_realloc(void *block, std::size_t size)
-{
-    if (should_fail())
-        return nullptr;
-    return std::realloc(block, size == 0 ? 1 : size);
-}
+void *mem_realloc(void *block, std::size_t size) { return g_ops->realloc(block, size == 0 ? 1 : size); }
 
-void mem_free(void *block) { std::free(block); }
-
-void mem_fail_after(long n)
-{
-    g_fail_only = -1;
-    g_fail_from = n < 0 ? -1 : g_count + n + 1;
-}
-
-void mem_fail_nth(long n)
-{
-    g_fail_from = -1;
-    g_fail_only = n <= 0 ? -1 : g_count + n;
-}
-
-void mem_fail_off()
-{
-    g_fail_from = -1;
-    g_fail_only = -1;
-}
-
-long mem_alloc_count() { return g_count; }
+void mem_free(void *block) { g_ops->free(block); }

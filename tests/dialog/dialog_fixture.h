@@ -15,7 +15,7 @@
 #include "display/frames.h"
 #include "display/screen.h"
 #include "platform/headless/headless.h"
-#include "support/mem.h"
+#include "testlib/mem_fault.h"
 #include "window/edit.h"
 
 // The screen as a dialog left it at one moment.

@@ -14,7 +14,7 @@
 #include "display/frames.h"
 #include "display/screen.h"
 #include "platform/headless/headless.h"
-#include "support/mem.h"
+#include "testlib/mem_fault.h"
 
 // A powered-on machine with the driver unstarted, the identity attribute map,
 // no scratch buffer and no saved rectangles.

@@ -20,7 +20,7 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/scratch_dir.h"
 #include "platform/headless/headless.h"
-#include "support/mem.h"
+#include "testlib/mem_fault.h"
 #include "window/border.h"
 #include "window/edit.h"
 

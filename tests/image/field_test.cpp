@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "image/field.h"
-#include "support/mem.h"
+#include "testlib/mem_fault.h"
 #include "test_support.h"
 
 namespace {

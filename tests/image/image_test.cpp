@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "image/image.h"
-#include "support/mem.h"
+#include "testlib/mem_fault.h"
 #include "test_support.h"
 
 namespace {

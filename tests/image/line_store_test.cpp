@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "image/line_store.h"
-#include "support/mem.h"
+#include "testlib/mem_fault.h"
 #include "test_support.h"
 
 namespace {

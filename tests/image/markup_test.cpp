@@ -10,7 +10,7 @@
 #include "display/driver.h"
 #include "image/markup.h"
 #include "platform/headless/headless.h"
-#include "support/mem.h"
+#include "testlib/mem_fault.h"
 #include "test_support.h"
 
 namespace {

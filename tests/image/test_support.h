@@ -12,7 +12,7 @@
 #include "display/driver.h"
 #include "display/fatal.h"
 #include "image/image.h"
-#include "support/mem.h"
+#include "testlib/mem_fault.h"
 
 // The recorder's screen: rows x columns cells, initially '.' in 0x00, so that untouched cells show.
 constexpr int REC_ROWS = 25;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "image/text.h"
-#include "support/mem.h"
+#include "testlib/mem_fault.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/mem.h"
+#include "testlib/mem_fault.h"
 #include "support/ptr_table.h"
 
 namespace {

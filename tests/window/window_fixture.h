@@ -18,7 +18,7 @@
 #include "image/image.h"
 #include "image/markup.h"
 #include "platform/headless/headless.h"
-#include "support/mem.h"
+#include "testlib/mem_fault.h"
 #include "window/border.h"
 #include "window/display.h"
 #include "window/edit.h"
