@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gen_fixture.h"
+#include "testlib/screen_picture.h"
 
 namespace {
 
@@ -15,36 +16,28 @@ using ::testing::ExitedWithCode;
 using Panel = GenDir;
 using PanelDeathTest = GenDir;
 
-std::string rep(int n, char c) { return std::string(static_cast<std::size_t>(n), c); }
-
-std::string pad(const std::string &text, int width)
-{
-    return text + rep(width - static_cast<int>(text.size()), ' ');
-}
-
-// The panel's screen rows with the settings' values in their fields.
-std::vector<std::string> panel_rows(const MakeSettings &s)
-{
-    std::vector<std::string> rows(25, rep(80, ' '));
-    rows[4] = pad("  \xC9" + rep(20, '\xCD') + " MAKE INFORMATION PANEL " + rep(27, '\xCD') + "\xBB", 80);
-    const std::pair<const char *, const char *> fields[] = {
-        {"EXE OPTIONS:", s.exe_options},
-        {"OBJ OPTIONS:", s.obj_options},
-        {"LINK COMMAND PREFIX:", s.link_prefix},
-        {"LINK COMMAND SUFFIX:", s.link_suffix},
-        {"LIBRARIAN NAME:", s.librarian_name},
-        {"PROJECT LIBRARY", s.project_library},
-        {"LIBRARIAN COMMAND PREFIX:", s.librarian_prefix},
-        {"LIBRARIAN COMMAND SUFFIX:", s.librarian_suffix},
-    };
-    for (int i = 0; i < 8; ++i)
-        rows[5 + i] = pad(pad(std::string("  \xBA ") + fields[i].first, 34) + pad(fields[i].second, 40) + "\xBA", 80);
-    rows[13] = pad("  \xC8" + rep(71, '\xCD') + "\xBC", 80);
-    rows[15] = pad("   In order to customize your make file, BRAXOL needs to have several", 80);
-    rows[16] = pad("   elements of information.  Please modify the default values as", 80);
-    rows[17] = pad("   appropriate.  Hit <ESC> at any point to jump out.", 80);
-    return rows;
-}
+// The panel as it first appears, with the default settings; rows 18 to 24
+// are blank.
+const std::vector<std::string> PANEL = {
+    "",
+    "",
+    "",
+    "",
+    "  ╔════════════════════ MAKE INFORMATION PANEL ═══════════════════════════╗",
+    "  ║ EXE OPTIONS:                  -ml -f -N -G -w                         ║",
+    "  ║ OBJ OPTIONS:                  -c -ml  -f -N -G -w                     ║",
+    "  ║ LINK COMMAND PREFIX:          LINK /NOI /B /I D:C0L.OBJ               ║",
+    "  ║ LINK COMMAND SUFFIX:          D:SCRN D:EMU D:MATHL D:CL               ║",
+    "  ║ LIBRARIAN NAME:               LIB                                     ║",
+    "  ║ PROJECT LIBRARY               PROJLIB.LIB                             ║",
+    "  ║ LIBRARIAN COMMAND PREFIX:     $(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -+║",
+    "  ║ LIBRARIAN COMMAND SUFFIX:     ,,;                                     ║",
+    "  ╚═══════════════════════════════════════════════════════════════════════╝",
+    "",
+    "   In order to customize your make file, BRAXOL needs to have several",
+    "   elements of information.  Please modify the default values as",
+    "   appropriate.  Hit <ESC> at any point to jump out.",
+};
 
 // The first shot that shows the panel's form without SELECT ONE, from index on.
 std::size_t next_form_shot(std::size_t from)
@@ -58,17 +51,45 @@ std::size_t next_form_shot(std::size_t from)
 
 bool select_one_up(const Shot &s) { return s.rows[16].find("SELECT ONE") != std::string::npos; }
 
+// Attributes of the backdrop: the title row, and the rest.
+const AttrLegend BACKDROP_ATTRS = {{'T', 0x31}, {' ', 0x13}};
+
 TEST_F(Panel, BackdropFillsTheScreen)
 {
     gen_backdrop();
-    EXPECT_EQ(headless_row(0), rep(25, ' ') + pad("BRAXOL:  MAKE FILE GENERATOR", 55));
-    EXPECT_EQ(headless_attrs(0), rep(80, '\x31'));
-    for (int r = 1; r < 25; ++r) {
-        EXPECT_EQ(headless_row(r), rep(80, '\xB0')) << r;
-        EXPECT_EQ(headless_attrs(r), rep(80, '\x13')) << r;
-    }
+    EXPECT_SCREEN("                         BRAXOL:  MAKE FILE GENERATOR",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+                  "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░");
+    EXPECT_ATTRS_OF(take_shot().attrs, BACKDROP_ATTRS,
+                    "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT");
     EXPECT_EQ(saved_depth, 0);
 }
+
+// Attributes of the panel: the frame, labels and texts; the current field;
+// the image's own blanks; the top row, outside the image.
+const AttrLegend PANEL_ATTRS = {{'F', 0x1F}, {'#', 0x70}, {' ', 0x17}, {'.', 0x07}};
 
 TEST_F(Panel, LayoutAttributesAndThePopUpWhilePainting)
 {
@@ -76,17 +97,26 @@ TEST_F(Panel, LayoutAttributesAndThePopUpWhilePainting)
     gen_option_panel(&run_state.settings);
     ASSERT_EQ(tap.shots.size(), 2u);
     const Shot &form = tap.shots[0];
-    EXPECT_EQ(form.rows, panel_rows(default_settings));
-
-    // Labels and frame in 0x1F, the current field in 0x70, the others in 0x1F,
-    // and the image's filler row 24 in 0x17.
-    EXPECT_EQ(form.attrs[4].substr(2, 73), rep(73, '\x1F'));
-    EXPECT_EQ(form.attrs[5].substr(2, 32), rep(32, '\x1F'));
-    EXPECT_EQ(form.attrs[5].substr(34, 40), rep(40, '\x70'));
-    for (int r = 6; r <= 12; ++r)
-        EXPECT_EQ(form.attrs[r].substr(34, 41), rep(41, '\x1F')) << r;
-    EXPECT_EQ(form.attrs[15].substr(3, 68), rep(68, '\x1F'));
-    EXPECT_EQ(form.attrs[24], rep(80, '\x17'));
+    EXPECT_SCREEN_OF(form.rows, PANEL);
+    EXPECT_ATTRS_OF(form.attrs, PANEL_ATTRS,
+                    "................................................................................",
+                    "",
+                    "",
+                    "",
+                    "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+                    "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF########################################FFFFFF",
+                    "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+                    "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+                    "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+                    "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+                    "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+                    "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+                    "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+                    "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+                    "",
+                    "   FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+                    "   FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+                    "   FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF");
     // " JUST A MOMENT " came and went before the form was shown.
     EXPECT_TRUE(was_written(" JUST A MOMENT "));
     EXPECT_TRUE(select_one_up(tap.shots[1]));
@@ -98,16 +128,32 @@ TEST_F(Panel, SelectOneLayout)
     keys(ACCEPT_PANEL);
     gen_option_panel(&run_state.settings);
     const Shot &menu = tap.shots.at(1);
-    // Viewport 30 x 3 at (18, 26) under the title; the frame spans columns 23 to 56.
-    EXPECT_EQ(menu.rows[15].substr(23, 34), "\xDA" + rep(32, '\xC4') + "\xB7");
-    EXPECT_EQ(menu.rows[16].substr(23, 34), "\xB3" + pad("SELECT ONE", 32) + "\xBA");
-    EXPECT_EQ(menu.rows[17].substr(23, 34), "\xC3" + rep(32, '\xC4') + "\xB6");
-    EXPECT_EQ(menu.rows[18].substr(23, 34), "\xB3 \xB3" + pad("  ACCEPT THIS  ", 30) + "\xBA");
-    EXPECT_EQ(menu.rows[19].substr(23, 34), "\xB3 \xB3" + pad("  TRY AGAIN    ", 30) + "\xBA");
-    EXPECT_EQ(menu.rows[20].substr(23, 34), "\xB3 \xB3" + pad("  QUIT BRAXOL  ", 30) + "\xBA");
-    EXPECT_EQ(menu.rows[21].substr(23, 34), "\xD4" + rep(32, '\xCD') + "\xBC");
-    EXPECT_EQ(menu.attrs[18].substr(27, 14), rep(14, '\x74')) << "the highlight";
-    EXPECT_EQ(menu.attrs[19].substr(27, 14), rep(14, '\x47'));
+    // Viewport 30 x 3 at (18, 26) under the title, over the panel.
+    EXPECT_SCREEN_OF(menu.rows,
+                     "",
+                     "",
+                     "",
+                     "",
+                     "  ╔════════════════════ MAKE INFORMATION PANEL ═══════════════════════════╗",
+                     "  ║ EXE OPTIONS:                  -ml -f -N -G -w                         ║",
+                     "  ║ OBJ OPTIONS:                  -c -ml  -f -N -G -w                     ║",
+                     "  ║ LINK COMMAND PREFIX:          LINK /NOI /B /I D:C0L.OBJ               ║",
+                     "  ║ LINK COMMAND SUFFIX:          D:SCRN D:EMU D:MATHL D:CL               ║",
+                     "  ║ LIBRARIAN NAME:               LIB                                     ║",
+                     "  ║ PROJECT LIBRARY               PROJLIB.LIB                             ║",
+                     "  ║ LIBRARIAN COMMAND PREFIX:     $(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -+║",
+                     "  ║ LIBRARIAN COMMAND SUFFIX:     ,,;                                     ║",
+                     "  ╚═══════════════════════════════════════════════════════════════════════╝",
+                     "",
+                     "   In order to customiz┌────────────────────────────────╖have several",
+                     "   elements of informat│SELECT ONE                      ║lues as",
+                     "   appropriate.  Hit <E├────────────────────────────────╢",
+                     "                       │ │  ACCEPT THIS                 ║",
+                     "                       │ │  TRY AGAIN                   ║",
+                     "                       │ │  QUIT BRAXOL                 ║",
+                     "                       ╘════════════════════════════════╝");
+    EXPECT_EQ(menu.attrs[18].substr(27, 14), std::string(14, '\x74')) << "the highlight";
+    EXPECT_EQ(menu.attrs[19].substr(27, 14), std::string(14, '\x47'));
 }
 
 TEST_F(Panel, EditsReachTheSettingsAndTheMakefile)
@@ -144,12 +190,16 @@ TEST_F(Panel, TryAgainAndEscapeOnSelectOneKeepTheEdits)
     once.exe_options[0] = 'X';
     MakeSettings twice = once;
     twice.obj_options[0] = 'Y';
+    std::vector<std::string> once_shown = PANEL;
+    picture_overlay(once_shown, 5, 34, {"X"});
+    std::vector<std::string> twice_shown = once_shown;
+    picture_overlay(twice_shown, 6, 34, {"Y"});
     std::size_t second = next_form_shot(2);
     ASSERT_LT(second, tap.shots.size());
-    EXPECT_EQ(tap.shots[second].rows, panel_rows(once)) << "the form shows the stored values, not the defaults";
+    EXPECT_SCREEN_OF(tap.shots[second].rows, once_shown) << "the form shows the stored values, not the defaults";
     std::size_t third = next_form_shot(second + 4);
     ASSERT_LT(third, tap.shots.size());
-    EXPECT_EQ(tap.shots[third].rows, panel_rows(twice));
+    EXPECT_SCREEN_OF(tap.shots[third].rows, twice_shown);
     EXPECT_EQ(std::string(run_state.settings.exe_options), once.exe_options);
     EXPECT_EQ(std::string(run_state.settings.obj_options), twice.obj_options);
     EXPECT_EQ(headless_keys_left(), 0);

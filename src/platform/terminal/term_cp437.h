@@ -1,11 +1,7 @@
-// Code page 437 as the terminal shows it: one Unicode glyph per byte, and a
-// plain fallback for terminals whose locale is not UTF-8.
+// Code page 437 as the terminal shows it: the glyphs of platform/pc/cp437.h,
+// and a plain fallback for terminals whose locale is not UTF-8.
 #pragma once
 #include <cstdint>
-
-// The glyph of every byte, control bytes included (0x01 is a smiling face,
-// 0x7F a house), so that no screen byte reaches the terminal as a control.
-extern const char32_t term_cp437_unicode[256];
 
 // How a byte is drawn without UTF-8: a printable ASCII character, or one of
 // the curses line-drawing characters.

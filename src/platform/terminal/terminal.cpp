@@ -20,6 +20,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/pc/cp437.h"
 #include "platform/pc/pc.h"
 #include "platform/terminal/term_colour.h"
 #include "platform/terminal/term_cp437.h"
@@ -192,7 +193,7 @@ void draw_cell(int y, int x, std::uint16_t cell)
     if (look.reverse)
         a |= A_REVERSE;
     if (front.utf8) {
-        wchar_t text[2] = {look.blank ? L' ' : static_cast<wchar_t>(term_cp437_unicode[ch]), L'\0'};
+        wchar_t text[2] = {look.blank ? L' ' : static_cast<wchar_t>(pc_cp437_unicode[ch]), L'\0'};
         cchar_t cc;
         setcchar(&cc, text, a, look.pair, nullptr);
         mvwadd_wch(stdscr, y, x, &cc);

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <set>
 
+#include "platform/pc/cp437.h"
 #include "platform/terminal/term_cp437.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST(Cp437, KnownGlyphs)
         {0xE6, U'\u00B5'}, {0xF9, U'\u2219'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(term_cp437_unicode[c.byte], c.glyph) << "byte " << c.byte;
+        EXPECT_EQ(pc_cp437_unicode[c.byte], c.glyph) << "byte " << c.byte;
 }
 
 TEST(Cp437, NoGlyphIsAControlAndEachTakesOneColumn)
@@ -32,7 +33,7 @@ TEST(Cp437, NoGlyphIsAControlAndEachTakesOneColumn)
     std::string saved = old != nullptr ? old : "C";
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
     for (int b = 0; b < 256; ++b) {
-        char32_t g = term_cp437_unicode[b];
+        char32_t g = pc_cp437_unicode[b];
         EXPECT_FALSE(g < 0x20 || (g >= 0x7F && g < 0xA0)) << "byte " << b;
         EXPECT_EQ(wcwidth(static_cast<wchar_t>(g)), 1) << "byte " << b;
     }
@@ -43,8 +44,8 @@ TEST(Cp437, GlyphsAreDistinctAndMapBack)
 {
     std::set<char32_t> seen;
     for (int b = 1; b < 256; ++b) {
-        EXPECT_TRUE(seen.insert(term_cp437_unicode[b]).second) << "byte " << b;
-        EXPECT_EQ(term_cp437_from_unicode(term_cp437_unicode[b]), b) << "byte " << b;
+        EXPECT_TRUE(seen.insert(pc_cp437_unicode[b]).second) << "byte " << b;
+        EXPECT_EQ(term_cp437_from_unicode(pc_cp437_unicode[b]), b) << "byte " << b;
     }
     EXPECT_EQ(term_cp437_from_unicode(U'\u20AC'), -1);  // the euro sign is not in code page 437
     EXPECT_EQ(term_cp437_from_unicode(U'\0'), -1);
