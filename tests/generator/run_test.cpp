@@ -147,6 +147,17 @@ TEST_F(GenRunDeathTest, UnopenableSourceEndsWithStatus96AndLeavesTheHeader)
     EXPECT_EQ(file_bytes("TMP1.$$$"), MAKEFILE_HEADER);
 }
 
+TEST_F(GenRunDeathTest, SourceThatOpensButCannotBeReadEndsWithStatus96)
+{
+    put_file("a.c", "");
+    put_file("b.c", "");
+    keys(ACCEPT_PANEL + Keys{KEY_ESC});
+    dos_fail_read_nth(2);  // a.c is read first
+    EXPECT_EXIT((print_boxes_at_exit(), gen_run()), ExitedWithCode(EXIT_SOURCE_OPEN),
+                "^OPEN ERROR on B.C\n\\[box: OPEN ERROR on B.C Press ESC\\]\\[screen: Scanning B.C\\]$");
+    EXPECT_EQ(file_bytes("TMP1.$$$"), MAKEFILE_HEADER);
+}
+
 TEST_F(GenRunDeathTest, OutputThatCannotBeCreatedAborts)
 {
     put_file("a.c", "");

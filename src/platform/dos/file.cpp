@@ -1,40 +1,50 @@
-// File handles on POSIX descriptors, and the fault injection behind them.
+// File handles on POSIX descriptors, through the table of system calls.
 #include "platform/dos/file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace {
-long g_writes = 0;
-long g_fail_write = -1;  // number of the write that fails; -1: none
-long g_room = -1;        // bytes left before the disk is full; -1: no limit
-long g_closes = 0;
-long g_fail_close = -1;
-long g_opens = 0;
-long g_fail_open = -1;
+int system_open(const char *name, int flags, mode_t mode) { return ::open(name, flags, mode); }
+ssize_t system_read(int handle, void *buffer, std::size_t size) { return ::read(handle, buffer, size); }
+ssize_t system_write(int handle, const void *buffer, std::size_t size) { return ::write(handle, buffer, size); }
+int system_close(int handle) { return ::close(handle); }
+int system_lstat(const char *name, struct stat *st) { return ::lstat(name, st); }
+}  // namespace
 
-bool open_should_fail()
+const DosOps dos_system_ops = {
+    .open = system_open,
+    .read = system_read,
+    .write = system_write,
+    .close = system_close,
+    .lstat = system_lstat,
+};
+
+namespace {
+const DosOps *g_ops = &dos_system_ops;
+
+int open_retrying(const char *name, int flags, mode_t mode)
 {
-    ++g_opens;
-    if (g_opens == g_fail_open) {
-        errno = EACCES;
-        return true;
-    }
-    return false;
+    int fd;
+    do
+        fd = g_ops->open(name, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
 }
 }  // namespace
 
+const DosOps *dos_install(const DosOps *ops)
+{
+    const DosOps *previous = g_ops;
+    g_ops = ops ? ops : &dos_system_ops;
+    return previous;
+}
+
 int dos_open(const char *name)
 {
-    if (open_should_fail())
-        return -1;
-    int fd;
-    do
-        fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    while (fd < 0 && errno == EINTR);
+    int fd = open_retrying(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0)
         return -1;
     struct stat st;
@@ -46,7 +56,7 @@ int dos_open(const char *name)
     else if (!S_ISREG(st.st_mode))
         error = EINVAL;
     if (error != 0) {
-        ::close(fd);
+        ::close(fd);  // never handed out, so not a dos_close
         errno = error;
         return -1;
     }
@@ -60,36 +70,22 @@ long dos_read(int handle, void *buffer, std::size_t size)
 {
     ssize_t n;
     do
-        n = ::read(handle, buffer, size);
+        n = g_ops->read(handle, buffer, size);
     while (n < 0 && errno == EINTR);
     return static_cast<long>(n);
 }
 
 int dos_create_new(const char *name)
 {
-    if (open_should_fail())
-        return -1;
-    int fd;
-    do
-        fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-    while (fd < 0 && errno == EINTR);
-    return fd;
+    return open_retrying(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
 }
 
 long dos_write(int handle, const void *buffer, std::size_t size)
 {
-    ++g_writes;
-    if (g_writes == g_fail_write) {
-        errno = EIO;
-        return 0;
-    }
-    std::size_t allowed = size;
-    if (g_room >= 0 && static_cast<std::size_t>(g_room) < size)
-        allowed = static_cast<std::size_t>(g_room);
     const char *p = static_cast<const char *>(buffer);
     std::size_t done = 0;
-    while (done < allowed) {
-        ssize_t n = ::write(handle, p + done, allowed - done);
+    while (done < size) {
+        ssize_t n = g_ops->write(handle, p + done, size - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -101,40 +97,13 @@ long dos_write(int handle, const void *buffer, std::size_t size)
         }
         done += static_cast<std::size_t>(n);
     }
-    if (g_room >= 0) {
-        g_room -= static_cast<long>(done);
-        if (done == allowed && allowed < size)
-            errno = ENOSPC;
-    }
     return static_cast<long>(done);
 }
 
-int dos_close(int handle)
-{
-    ++g_closes;
-    int rc = ::close(handle);
-    if (g_closes == g_fail_close) {
-        errno = EIO;
-        return -1;
-    }
-    return rc;
-}
+int dos_close(int handle) { return g_ops->close(handle); }
 
 bool dos_name_exists(const char *name)
 {
     struct stat st;
-    return lstat(name, &st) == 0;
-}
-
-void dos_fail_write_nth(long n) { g_fail_write = n <= 0 ? -1 : g_writes + n; }
-void dos_disk_full_after(long bytes) { g_room = bytes < 0 ? -1 : bytes; }
-void dos_fail_close_nth(long n) { g_fail_close = n <= 0 ? -1 : g_closes + n; }
-void dos_fail_open_nth(long n) { g_fail_open = n <= 0 ? -1 : g_opens + n; }
-
-void dos_fail_off()
-{
-    g_fail_write = -1;
-    g_room = -1;
-    g_fail_close = -1;
-    g_fail_open = -1;
+    return g_ops->lstat(name, &st) == 0;
 }

@@ -1,6 +1,9 @@
 // Files by handle in binary mode, exclusive creation and the name-exists
-// test, with fault injection for the open, write and close paths.
+// test, over a replaceable table of system calls.
 #pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstddef>
 
 // Opens an existing regular file for reading; -1 with errno set otherwise
@@ -20,14 +23,24 @@ int dos_close(int handle);
 // True when an entry of that name exists, whatever it is (lstat).
 bool dos_name_exists(const char *name);
 
-// Test controls, counted from the moment of the call (1 = the next one).
-// The nth write fails with EIO and writes nothing.
-void dos_fail_write_nth(long n);
-// After bytes more bytes the disk is full: the write that crosses the limit
-// writes what fits and reports ENOSPC, later ones write nothing.
-void dos_disk_full_after(long bytes);
-// The nth close fails with EIO (the handle is closed all the same).
-void dos_fail_close_nth(long n);
-// The nth dos_open or dos_create_new fails with EACCES.
-void dos_fail_open_nth(long n);
-void dos_fail_off();
+// The system calls under the calls above, one table of them: the table in
+// force at start calls the POSIX functions of the same names. A test
+// installs its own to count calls or make them fail; an entry fails as the
+// POSIX call does, returning -1 with errno set. dos_open and dos_create_new
+// go through open (retried on EINTR), dos_read and dos_write through read
+// and write (dos_write calls write again for what a short write left, until
+// write returns 0 or fails), dos_close through close, dos_name_exists
+// through lstat.
+struct DosOps {
+    int (*open)(const char *name, int flags, mode_t mode);
+    ssize_t (*read)(int handle, void *buffer, std::size_t size);
+    ssize_t (*write)(int handle, const void *buffer, std::size_t size);
+    int (*close)(int handle);
+    int (*lstat)(const char *name, struct stat *st);
+};
+
+// The table that calls POSIX.
+extern const DosOps dos_system_ops;
+// Makes ops the table in force (nullptr: dos_system_ops) and returns the one
+// it replaces.
+const DosOps *dos_install(const DosOps *ops);

@@ -1,5 +1,5 @@
 // File handles: binary reads and writes, exclusive creation, the name test
-// and the injected failures of the open, write and close paths.
+// and the handling of failures of the open, read, write and close calls.
 #include "platform/dos/file.h"
 
 #include <cerrno>
@@ -118,6 +118,21 @@ TEST_F(DosFile, InjectedCloseAndOpenFailures)
     EXPECT_EQ(errno, EACCES);
     EXPECT_FALSE(exists("new"));
     dos_close(first);
+}
+
+TEST_F(DosFile, AFailedReadIsReportedAndTheHandleStaysUsable)
+{
+    put_file("f", "abc");
+    int h = dos_open("f");
+    ASSERT_GE(h, 0);
+    dos_fail_read_nth(1);
+    char buffer[8] = {};
+    errno = 0;
+    EXPECT_EQ(dos_read(h, buffer, sizeof buffer), -1);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(dos_read(h, buffer, sizeof buffer), 3);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+    EXPECT_EQ(dos_close(h), 0);
 }
 
 }  // namespace

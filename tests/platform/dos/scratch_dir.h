@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos/file.h"
+#include "testlib/dos_fault.h"
 #include "testlib/mem_fault.h"
 
 inline void put_file(const std::string &name, const std::string &bytes)
