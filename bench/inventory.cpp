@@ -14,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "generator/inventory.h"
+#include "generator/dir_search.h"
+#include "generator/file_list.h"
+#include "generator/include_scan.h"
 #include "generator/run.h"
 #include "generator/state.h"
 #include "platform/headless/headless.h"

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "generator/inventory.h"
+#include "generator/file_list.h"
+#include "generator/include_scan.h"
 #include "generator/run.h"
 #include "generator/state.h"
 #include "support/mem.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "generator/inventory.h"
+#include "generator/file_list.h"
 #include "generator/state.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/file.h"

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "generator/dir_search.h"
 #include "generator/disposition.h"
-#include "generator/inventory.h"
+#include "generator/file_list.h"
+#include "generator/include_scan.h"
 #include "generator/makefile.h"
 #include "generator/panel.h"
 #include "generator/state.h"

@@ -10,7 +10,7 @@
 #include "dialog/place.h"
 #include "dialog/status.h"
 #include "dialog/viewer.h"
-#include "generator/inventory.h"
+#include "generator/file_list.h"
 #include "platform/dos/text.h"
 #include "support/mem.h"
 #include "window/border.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gen_fixture.h"
-#include "generator/inventory.h"
+#include "generator/dir_search.h"
 #include "generator/view_file.h"
 #include "platform/dos/text.h"
 

@@ -1,6 +1,7 @@
 // The fixture for generator tests: a scratch directory, a fixed clock, the
 // headless PC with a key tap that records the screen at every key read and a
-// log of every text run written to the screen, and key scripts for whole runs.
+// log of every text run written to the screen, the names of a list, and key
+// scripts for whole runs.
 #pragma once
 #include <cerrno>
 #include <cstdint>
@@ -14,7 +15,7 @@
 #include "display/driver.h"
 #include "display/frames.h"
 #include "display/screen.h"
-#include "generator/inventory.h"
+#include "generator/file_list.h"
 #include "generator/run.h"
 #include "generator/state.h"
 #include "platform/dos/clock.h"
@@ -176,6 +177,15 @@ inline bool was_written(const std::string &text)
         if (w.find(text) != std::string::npos)
             return true;
     return false;
+}
+
+// The names of a list's records, joined by commas.
+inline std::string names(const FileNode *list)
+{
+    std::string out;
+    for (; list != nullptr; list = list->next)
+        out += std::string(list->name) + (list->next != nullptr ? "," : "");
+    return out;
 }
 
 // Key scripts.

@@ -1,22 +1,16 @@
 // The inventory from a real directory: order, size limits, what qualifies,
 // spelling on disk, unusable names and the scan of each file with its pop-up.
-#include "generator/inventory.h"
+#include "generator/dir_search.h"
 
 #include <sys/stat.h>
 
 #include <string>
 
 #include "gen_fixture.h"
+#include "generator/file_list.h"
+#include "generator/include_scan.h"
 
 namespace {
-
-std::string names(const FileNode *list)
-{
-    std::string out;
-    for (; list != nullptr; list = list->next)
-        out += std::string(list->name) + (list->next != nullptr ? "," : "");
-    return out;
-}
 
 using Inventory = GenDir;
 
@@ -118,7 +112,7 @@ TEST_F(Inventory, AtSignsInNamesShowOnceInMessages)
 
 TEST_F(Inventory, ScanStopsAtAZeroByteAndReadsOneByteLessThanTheBuffer)
 {
-    put_file("zero.c", std::string("#include \"a.h\"\n\0#include \"b.h\"\n", 32));
+    put_file("zero.c", std::string("#include \"a.h\"\n") + '\0' + "#include \"b.h\"\n");
     put_file("grows.c", "");
     run_state.inventory = gen_build_inventory();
     // The file grows after the search: only SCAN_BUFFER_SIZE - 1 bytes are read.

@@ -6,18 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "generator/inventory.h"
+#include "gen_fixture.h"
+#include "generator/file_list.h"
 #include "support/mem.h"
 
 namespace {
-
-std::string names(const FileNode *list)
-{
-    std::string out;
-    for (; list != nullptr; list = list->next)
-        out += std::string(list->name) + (list->next != nullptr ? "," : "");
-    return out;
-}
 
 // Every record's prev names the record before it, which the scan's quick
 // removal relies on.

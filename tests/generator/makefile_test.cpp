@@ -6,6 +6,8 @@
 #include <string>
 
 #include "gen_fixture.h"
+#include "generator/dir_search.h"
+#include "generator/include_scan.h"
 
 namespace {
 

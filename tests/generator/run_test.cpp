@@ -7,7 +7,8 @@
 #include <string>
 
 #include "gen_fixture.h"
-#include "generator/inventory.h"
+#include "generator/dir_search.h"
+#include "generator/include_scan.h"
 
 namespace {
 

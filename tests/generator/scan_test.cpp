@@ -5,19 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "generator/inventory.h"
+#include "gen_fixture.h"
+#include "generator/file_list.h"
+#include "generator/include_scan.h"
 #include "generator/run.h"
 #include "generator/state.h"
 
 namespace {
-
-std::string names(const FileNode *list)
-{
-    std::string out;
-    for (; list != nullptr; list = list->next)
-        out += std::string(list->name) + (list->next != nullptr ? "," : "");
-    return out;
-}
 
 std::string with_crlf(const std::string &text)
 {

@@ -1,0 +1,61 @@
+// The directory search that builds the inventory: every entry the DOS search
+// gives for *.H and *.C, skipped with a message when its name or size will
+// not do, inserted under its upper-cased name with its spelling on disk.
+#include "generator/dir_search.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "generator/file_list.h"
+#include "generator/include_scan.h"
+#include "generator/state.h"
+#include "platform/dos/find.h"
+
+namespace {
+
+constexpr std::size_t MESSAGE_SIZE = 1100;
+constexpr std::size_t DISK_NAME_MAX = 255;
+
+DosSearch g_search;  // kept here so that an exit during the search leaks nothing
+
+}  // namespace
+
+FileNode *gen_build_inventory()
+{
+    gen_scan_take_buffer();
+    FileNode *list = nullptr;
+    list = gen_find_sources(list, "*.H");
+    list = gen_find_sources(list, "*.C");
+    if (list == nullptr)
+        gen_fail("No C files were found", EXIT_NO_SOURCES);
+    return list;
+}
+
+FileNode *gen_find_sources(FileNode *list, const char *pattern)
+{
+    if (dos_find_open(&g_search, pattern, 0xFF) != 0) {
+        if (errno == ENOMEM)
+            gen_fail("MALLOC ERROR\n", EXIT_NODE_MEMORY);
+        return list;
+    }
+    char message[MESSAGE_SIZE];
+    while (const DosEntry *entry = dos_find_next(&g_search)) {
+        // A name that is all extension (".c") leaves its rules without a base name.
+        if (gen_unusable_name(entry->name) || std::strlen(entry->name) > DISK_NAME_MAX ||
+            std::strrchr(entry->name, '.') == entry->name) {
+            gen_compose(message, sizeof message, "%s has an unusable name, ignored\r\n", entry->name);
+            gen_message(message);
+            continue;
+        }
+        if (entry->size > MAX_SOURCE_SIZE) {
+            gen_compose(message, sizeof message, "%s is too large, ignored\r\n", entry->name);
+            gen_message(message);
+            continue;
+        }
+        char text[DISK_NAME_MAX + 1];
+        std::strcpy(text, entry->name);
+        list = gen_insert_found(list, text, entry->name);
+    }
+    dos_find_close(&g_search);
+    return list;
+}

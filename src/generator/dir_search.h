@@ -1,0 +1,13 @@
+// The directory search that builds the inventory: every *.H and *.C entry a
+// makefile can carry, in one sorted list.
+#pragma once
+
+struct FileNode;
+
+constexpr long MAX_SOURCE_SIZE = 65533;
+
+// Allocates the scan buffer and collects every *.H and then every *.C file;
+// ends the process when the buffer cannot be had or nothing was found.
+FileNode *gen_build_inventory();
+// Adds every suitable directory entry that matches pattern to list.
+FileNode *gen_find_sources(FileNode *list, const char *pattern);

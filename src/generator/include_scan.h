@@ -1,0 +1,23 @@
+// The include scan: each file's #include names recorded in its lists, and
+// every file so named taken out of the inventory.
+#pragma once
+#include <cstddef>
+
+struct FileNode;
+
+constexpr std::size_t SCAN_BUFFER_SIZE = 65534;
+constexpr std::size_t MAX_INCLUDE_NAME = 255;
+
+// Allocates run_state.scan_buffer unless it is there; aborts when it cannot.
+void gen_scan_take_buffer();
+// Reads the record's file into the scan buffer and scans it. Returns the
+// record that follows it in the inventory once the scan is done, which is
+// also right when the file named itself and its record is gone.
+FileNode *gen_scan_file(FileNode *record);
+// Records the include names of text (NUL-terminated) in record's lists and
+// takes every named record out of the inventory; returns as gen_scan_file.
+FileNode *gen_scan_includes(FileNode *record, const char *text);
+// The name of the directive that starts at directive (its '#'), or an empty
+// text; the text lives until the next call.
+char *gen_quoted_name(const char *directive);
+char *gen_angle_name(const char *directive);
