@@ -1,10 +1,15 @@
 // braxol: generates a makefile for the C sources of the current directory.
+#include "cli/cli.h"
 #include "generator/run.h"
 #include "platform/pc/pc.h"
 #include "platform/terminal/terminal.h"
 
-int main()
+int main(int argc, char **argv)
 {
+    CliOptions options{};
+    int status = cli_parse(argc, argv, &options, stdout, stderr);
+    if (status != CLI_RUN)
+        return status;
     term_require_terminal();
     pc_power_on(PcAdapter::VGA);
     term_start();

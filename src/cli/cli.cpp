@@ -1,0 +1,148 @@
+// The command line, read with getopt_long from one table of options that
+// also gives the --help text.
+#include "cli/cli.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <getopt.h>
+
+#include "braxol_version.h"
+
+namespace {
+
+enum class CliAction { HELP, VERSION, SET };
+
+struct CliOption {
+    const char *name;        // the long name, without the dashes
+    char short_name;         // 0 when there is only the long name
+    const char *help;        // one line for --help
+    CliAction action;
+    bool CliOptions::*flag;  // the field SET turns on
+};
+
+const CliOption cli_options[] = {
+    {"help", 'h', "show this help and exit", CliAction::HELP, nullptr},
+    {"version", 'V', "show the version and exit", CliAction::VERSION, nullptr},
+};
+constexpr int OPTION_COUNT = sizeof cli_options / sizeof cli_options[0];
+// getopt_long's value for an option without a short name: its index plus this.
+constexpr int LONG_ONLY = 256;
+
+const char *const usage_head =
+    "Usage: braxol [OPTION]...\n"
+    "Interactive, full-screen makefile generator for the C sources of the current\n"
+    "directory. It shows a PC text screen in the terminal, asks how each source is\n"
+    "to be built and writes the makefile to the first free name TMPn.$$$.\n"
+    "Run it in the directory that holds the sources.\n"
+    "\n"
+    "Options:\n";
+const char *const usage_tail =
+    "\n"
+    "Exit status: 0 when the makefile was written or QUIT BRAXOL was chosen,\n"
+    "2 for a command line it cannot act on or no usable terminal, 3 and 94 to 99\n"
+    "for the failures that braxol(1) lists.\n";
+
+void print_help(std::FILE *out)
+{
+    std::fputs(usage_head, out);
+    int width = 0;
+    for (const CliOption &o : cli_options) {
+        int n = static_cast<int>(std::strlen(o.name));
+        if (n > width)
+            width = n;
+    }
+    for (const CliOption &o : cli_options) {
+        if (o.short_name != 0)
+            std::fprintf(out, "  -%c, --%-*s  %s\n", o.short_name, width, o.name, o.help);
+        else
+            std::fprintf(out, "      --%-*s  %s\n", width, o.name, o.help);
+    }
+    std::fputs(usage_tail, out);
+}
+
+// 0, or CLI_EXIT_USAGE when what was written to out did not get there.
+int finish_output(std::FILE *out, std::FILE *err)
+{
+    if (std::fflush(out) == 0 && !std::ferror(out))
+        return 0;
+    std::fprintf(err, "braxol: cannot write to standard output: %s\n", std::strerror(errno));
+    return CLI_EXIT_USAGE;
+}
+
+int usage_error(std::FILE *err, const char *before, const char *arg, int length, const char *after)
+{
+    std::fprintf(err, "braxol: %s'%.*s'%s; try 'braxol --help'\n", before, length, arg, after);
+    return CLI_EXIT_USAGE;
+}
+
+// The option getopt_long refused: argv[optind - 1] for a long one (its
+// optopt is 0, or the option's own value when a value was given to it),
+// optopt for a short one.
+int refused_option(char *const argv[], int optind_now, int optopt_now, std::FILE *err)
+{
+    const char *word = optind_now > 0 ? argv[optind_now - 1] : "";
+    bool long_form = std::strncmp(word, "--", 2) == 0 && (optopt_now == 0 || std::strchr(word, '=') != nullptr);
+    if (!long_form) {
+        char text[3] = {'-', static_cast<char>(optopt_now), '\0'};
+        return usage_error(err, "unknown option ", text, 2, "");
+    }
+    const char *equals = std::strchr(word, '=');
+    int length = equals != nullptr ? static_cast<int>(equals - word) : static_cast<int>(std::strlen(word));
+    for (const CliOption &o : cli_options)
+        if (equals != nullptr && std::strlen(o.name) >= static_cast<std::size_t>(length - 2) &&
+            std::strncmp(o.name, word + 2, static_cast<std::size_t>(length - 2)) == 0)
+            return usage_error(err, "option ", word, length, " takes no value");
+    return usage_error(err, "unknown option ", word, length, "");
+}
+
+}  // namespace
+
+int cli_parse(int argc, char *const argv[], CliOptions *options, std::FILE *out, std::FILE *err)
+{
+    option longopts[OPTION_COUNT + 1];
+    char shortopts[2 * OPTION_COUNT + 2];
+    int s = 0;
+    shortopts[s++] = '+';  // options end at the first operand, which is refused anyway
+    for (int i = 0; i < OPTION_COUNT; ++i) {
+        const CliOption &o = cli_options[i];
+        longopts[i] = {o.name, no_argument, nullptr, o.short_name != 0 ? o.short_name : LONG_ONLY + i};
+        if (o.short_name != 0)
+            shortopts[s++] = o.short_name;
+    }
+    longopts[OPTION_COUNT] = {nullptr, 0, nullptr, 0};
+    shortopts[s] = '\0';
+
+    opterr = 0;  // the messages are ours
+    optind = 0;  // a fresh scan, whatever an earlier call left
+    for (;;) {
+        int c = getopt_long(argc, argv, shortopts, longopts, nullptr);
+        if (c == -1)
+            break;
+        const CliOption *chosen = nullptr;
+        for (int i = 0; i < OPTION_COUNT && chosen == nullptr; ++i)
+            if (c == (cli_options[i].short_name != 0 ? cli_options[i].short_name : LONG_ONLY + i))
+                chosen = &cli_options[i];
+        if (chosen == nullptr)
+            return refused_option(argv, optind, optopt, err);
+        switch (chosen->action) {
+        case CliAction::HELP:
+            print_help(out);
+            return finish_output(out, err);
+        case CliAction::VERSION:
+            std::fputs("braxol " BRAXOL_VERSION "\n", out);
+            return finish_output(out, err);
+        case CliAction::SET:
+            options->*chosen->flag = true;
+            break;
+        }
+    }
+    if (optind < argc) {
+        std::fprintf(err,
+                     "braxol: takes no directory or file arguments (got '%s'); "
+                     "run it in the directory that holds the sources\n",
+                     argv[optind]);
+        return CLI_EXIT_USAGE;
+    }
+    return CLI_RUN;
+}

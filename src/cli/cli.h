@@ -1,0 +1,20 @@
+// The command line: what the options ask for, read with getopt_long before
+// anything touches the terminal.
+#pragma once
+#include <cstdio>
+
+// What the command line chose. A new option is one entry in cli_options
+// (cli.cpp) and, when it sets something, one field here.
+struct CliOptions {
+};
+
+// Status for a command line that cannot be acted on (and for output that
+// could not be written).
+constexpr int CLI_EXIT_USAGE = 2;
+// cli_parse's answer when the program is to run.
+constexpr int CLI_RUN = -1;
+
+// Reads argv into options. --help and --version write their text to out and
+// give 0; a bad option or any operand writes one line to err and gives
+// CLI_EXIT_USAGE; otherwise CLI_RUN. Writes nothing to out or err then.
+int cli_parse(int argc, char *const argv[], CliOptions *options, std::FILE *out, std::FILE *err);

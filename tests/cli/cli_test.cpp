@@ -1,0 +1,150 @@
+// The command line read without a terminal: what each command line gives,
+// on which stream, with which status.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "braxol_version.h"
+#include "cli/cli.h"
+
+namespace {
+
+struct Parsed {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// One stream that collects what is written to it.
+struct Capture {
+    char *text = nullptr;
+    std::size_t size = 0;
+    std::FILE *file = open_memstream(&text, &size);
+    std::string take()
+    {
+        std::fclose(file);
+        std::string s(text, size);
+        std::free(text);
+        return s;
+    }
+};
+
+Parsed parse(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "braxol");
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Capture out, err;
+    CliOptions options{};
+    int status = cli_parse(static_cast<int>(args.size()), argv.data(), &options, out.file, err.file);
+    return {status, out.take(), err.take()};
+}
+
+const char *const HELP_HINT = "; try 'braxol --help'\n";
+const char *const NO_OPERANDS =
+    "takes no directory or file arguments (got '%s'); run it in the directory that holds the sources\n";
+
+std::string operand_error(const char *operand)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, NO_OPERANDS, operand);
+    return std::string("braxol: ") + buf;
+}
+
+TEST(Cli, NothingOrAnEndMarkerRunsTheProgramSilently)
+{
+    for (std::vector<std::string> args : {std::vector<std::string>{}, {"--"}}) {
+        Parsed p = parse(args);
+        EXPECT_EQ(p.status, CLI_RUN) << args.size();
+        EXPECT_EQ(p.out, "");
+        EXPECT_EQ(p.err, "");
+    }
+}
+
+TEST(Cli, HelpAndVersionGoToStandardOutputWithStatus0)
+{
+    const std::string version = std::string("braxol ") + BRAXOL_VERSION + "\n";
+    struct Case {
+        std::vector<std::string> args;
+        bool help;
+    } cases[] = {
+        {{"--help"}, true}, {{"-h"}, true}, {{"--he"}, true}, {{"-hV"}, true},
+        {{"--version"}, false}, {{"-V"}, false}, {{"--vers"}, false}, {{"-V", "--help"}, false},
+    };
+    for (const Case &c : cases) {
+        Parsed p = parse(c.args);
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(p.status, 0);
+        EXPECT_EQ(p.err, "");
+        if (c.help) {
+            EXPECT_EQ(p.out.rfind("Usage: braxol [OPTION]...\n", 0), 0u) << p.out;
+            EXPECT_NE(p.out.find("current\ndirectory"), std::string::npos);
+            EXPECT_NE(p.out.find("  -h, --help     show this help and exit\n"), std::string::npos) << p.out;
+            EXPECT_NE(p.out.find("  -V, --version  show the version and exit\n"), std::string::npos) << p.out;
+            EXPECT_NE(p.out.find("braxol(1)"), std::string::npos);
+        } else {
+            EXPECT_EQ(p.out, version);
+        }
+    }
+}
+
+TEST(Cli, VersionIsThreeNumbers)
+{
+    unsigned x, y, z;
+    char end;
+    EXPECT_EQ(std::sscanf(BRAXOL_VERSION, "%u.%u.%u%c", &x, &y, &z, &end), 3) << BRAXOL_VERSION;
+}
+
+TEST(Cli, BadOptionsAndOperandsGiveOneLineAndStatus2)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--frobnicate"}, std::string("braxol: unknown option '--frobnicate'") + HELP_HINT},
+        {{"--frobnicate=3"}, std::string("braxol: unknown option '--frobnicate'") + HELP_HINT},
+        {{"-x"}, std::string("braxol: unknown option '-x'") + HELP_HINT},
+        {{"-xh"}, std::string("braxol: unknown option '-x'") + HELP_HINT},
+        {{"--help=yes"}, std::string("braxol: option '--help' takes no value") + HELP_HINT},
+        {{"---"}, std::string("braxol: unknown option '---'") + HELP_HINT},
+        {{"src"}, operand_error("src")},
+        {{"src", "--help"}, operand_error("src")},
+        {{"-", "-h"}, operand_error("-")},
+        {{""}, operand_error("")},
+        {{"--", "--help"}, operand_error("--help")},
+    };
+    for (const Case &c : cases) {
+        Parsed p = parse(c.args);
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(p.status, CLI_EXIT_USAGE);
+        EXPECT_EQ(p.out, "");
+        EXPECT_EQ(p.err, c.err);
+    }
+}
+
+TEST(Cli, ParsingAgainStartsAfresh)
+{
+    EXPECT_EQ(parse({"-x"}).status, CLI_EXIT_USAGE);
+    EXPECT_EQ(parse({}).status, CLI_RUN);
+    EXPECT_EQ(parse({"-V"}).status, 0);
+}
+
+TEST(Cli, HelpThatCannotBeWrittenIsAFailure)
+{
+    std::FILE *full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    Capture err;
+    char arg0[] = "braxol", arg1[] = "--help";
+    char *argv[] = {arg0, arg1, nullptr};
+    CliOptions options{};
+    EXPECT_EQ(cli_parse(2, argv, &options, full, err.file), CLI_EXIT_USAGE);
+    std::fclose(full);
+    EXPECT_EQ(err.take().rfind("braxol: cannot write to standard output: ", 0), 0u);
+}
+
+}  // namespace
