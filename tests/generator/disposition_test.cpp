@@ -10,18 +10,42 @@
 #include "generator/dir_search.h"
 #include "generator/view_file.h"
 #include "platform/dos/text.h"
+#include "testlib/screen_picture.h"
 
 namespace {
 
 using Question = GenDir;
 using Viewer = GenDir;
 
-std::string rep(int n, char c) { return std::string(static_cast<std::size_t>(n), c); }
-
-std::string pad(const std::string &text, int width)
-{
-    return text + rep(width - static_cast<int>(text.size()), ' ');
-}
+// The question about MAIN.C over the backdrop: viewport 40 x 4 at (18, 21),
+// the frame from column 18 to 61, rows 15 to 22.
+const std::vector<std::string> QUESTION_MAIN_C = {
+    "                         BRAXOL:  MAKE FILE GENERATOR",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░┌──────────────────────────────────────────╖░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░│INSTRUCTIONS FOR MAIN.C                   ║░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░├──────────────────────────────────────────╢░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░│ │  COMPILE INTO THE PROJECT LIBRARY      ║░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░│ │  COMPILE INTO AN EXE FILE              ║░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░│ │  VIEW THIS FILE                        ║░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░│ │  IGNORE THIS FILE                      ║░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░╘══════════════════════════════════════════╝░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+};
 
 TEST_F(Question, LayoutUnderItsTitle)
 {
@@ -32,21 +56,10 @@ TEST_F(Question, LayoutUnderItsTitle)
         if (!question_title(s).empty())
             question = &s;
     ASSERT_NE(question, nullptr);
-    // Viewport 40 x 4 at (18, 21); the frame spans columns 18 to 61, rows 15 to 22.
-    const std::string bar = " COMPILE INTO THE PROJECT LIBRARY ";
-    EXPECT_EQ(question->rows[15].substr(18, 44), "\xDA" + rep(42, '\xC4') + "\xB7");
-    EXPECT_EQ(question->rows[16].substr(18, 44), "\xB3" + pad("INSTRUCTIONS FOR MAIN.C", 42) + "\xBA");
-    EXPECT_EQ(question->rows[17].substr(18, 44), "\xC3" + rep(42, '\xC4') + "\xB6");
-    EXPECT_EQ(question->rows[18].substr(18, 44), "\xB3 \xB3" + pad(" " + bar, 40) + "\xBA");
-    EXPECT_EQ(question->rows[19].substr(18, 44), "\xB3 \xB3" + pad("  COMPILE INTO AN EXE FILE", 40) + "\xBA");
-    EXPECT_EQ(question->rows[20].substr(18, 44), "\xB3 \xB3" + pad("  VIEW THIS FILE", 40) + "\xBA");
-    EXPECT_EQ(question->rows[21].substr(18, 44), "\xB3 \xB3" + pad("  IGNORE THIS FILE", 40) + "\xBA");
-    EXPECT_EQ(question->rows[22].substr(18, 44), "\xD4" + rep(42, '\xCD') + "\xBC");
-    EXPECT_EQ(question->attrs[18].substr(22, 34), rep(34, '\x47')) << "the highlight";
-    EXPECT_EQ(question->attrs[19].substr(22, 34), rep(34, '\x74'));
-    EXPECT_EQ(question->attrs[16].substr(18, 44), rep(44, '\x74'));
-    // Behind it, the backdrop.
-    EXPECT_EQ(question->rows[14], rep(80, '\xB0'));
+    EXPECT_SCREEN_OF(question->rows, QUESTION_MAIN_C);
+    EXPECT_EQ(question->attrs[18].substr(22, 34), std::string(34, '\x47')) << "the highlight";
+    EXPECT_EQ(question->attrs[19].substr(22, 34), std::string(34, '\x74'));
+    EXPECT_EQ(question->attrs[16].substr(18, 44), std::string(44, '\x74'));
 }
 
 TEST_F(Question, AskedInNameOrderAndAnsweredByHotkeys)
@@ -94,19 +107,40 @@ TEST_F(Question, ViewShowsTheFileWithTabsExpandedThenTheSameQuestion)
         ++view;
     ASSERT_LT(view, tap.shots.size());
     const Shot &v = tap.shots[view];
-    EXPECT_EQ(viewer_line(v, 0), "a   b");
-    EXPECT_EQ(viewer_line(v, 1), "    c");
-    EXPECT_EQ(viewer_line(v, 2), "ab  cd  ef");
-    EXPECT_EQ(viewer_line(v, 3), "abcd    x");
-    for (int i = 4; i < 19; ++i)
-        EXPECT_EQ(viewer_line(v, i), "") << "Ctrl-Z ends the text";
-    EXPECT_EQ(v.attrs[4].substr(6, 70), rep(70, '\x13'));
+    // Ctrl-Z ends the text.
+    EXPECT_SCREEN_OF(v.rows,
+                     "                         BRAXOL:  MAKE FILE GENERATOR",
+                     "░░░┌────────────────────────────────────────────────────────────────────────╖░░░",
+                     "░░░│A.C                                                                     ║░░░",
+                     "░░░├────────────────────────────────────────────────────────────────────────╢░░░",
+                     "░░░│ │a   b                                                                 ║░░░",
+                     "░░░│ │    c                                                                 ║░░░",
+                     "░░░│ │ab  cd  ef                                                            ║░░░",
+                     "░░░│ │abcd    x                                                             ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░╘════════════════════════════════════════════════════════════════════════╝░░░",
+                     "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░");
+    EXPECT_EQ(v.attrs[4].substr(6, 70), std::string(70, '\x13'));
 
     // Back to the same question, over a repainted backdrop.
     ASSERT_LT(view + 1, tap.shots.size());
-    const Shot &again = tap.shots[view + 1];
-    EXPECT_EQ(question_title(again), "A.C");
-    EXPECT_EQ(again.rows[5], rep(80, '\xB0'));
+    std::vector<std::string> again = QUESTION_MAIN_C;
+    picture_overlay(again, 16, 19, {"INSTRUCTIONS FOR A.C   "});
+    EXPECT_SCREEN_OF(tap.shots[view + 1].rows, again);
     EXPECT_NE(file_bytes("TMP1.$$$").find("A.EXE:  A.OBJ"), std::string::npos);
 }
 
@@ -164,11 +198,32 @@ TEST_F(Viewer, EmptyFileGivesAnEmptyViewerWithItsTitle)
     run_state.inventory = gen_build_inventory();
     keys({KEY_DOWN, KEY_ESC});
     gen_view_file("EMPTY.H");
-    const Shot &v = tap.shots.back();
-    EXPECT_EQ(viewer_title(v), "EMPTY.H");
-    for (int i = 0; i < 19; ++i)
-        EXPECT_EQ(viewer_line(v, i), "") << i;
-    EXPECT_EQ(v.rows[23].substr(3, 74), "\xD4" + rep(72, '\xCD') + "\xBC");
+    // The viewer alone, on the blank screen the fixture starts with.
+    EXPECT_SCREEN_OF(tap.shots.back().rows,
+                     "",
+                     "   ┌────────────────────────────────────────────────────────────────────────╖",
+                     "   │EMPTY.H                                                                 ║",
+                     "   ├────────────────────────────────────────────────────────────────────────╢",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   │ │                                                                      ║",
+                     "   ╘════════════════════════════════════════════════════════════════════════╝");
     EXPECT_EQ(saved_depth, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "gen_fixture.h"
 #include "generator/dir_search.h"
 #include "generator/include_scan.h"
+#include "testlib/screen_picture.h"
 
 namespace {
 
@@ -101,13 +102,33 @@ TEST_F(GenRun, FinalMessageThenTheMakefileInTheViewerThenAClearedScreen)
     const Shot &message = tap.shots[tap.shots.size() - 2];
     EXPECT_EQ(popup_text(message, GEN_MESSAGE_ATTR), "The MAKE rules have been placed in file TMP1.$$$. Press ESC");
 
-    // The viewer: title, then the file's lines without carriage returns.
-    const Shot &viewer = tap.shots.back();
-    EXPECT_EQ(viewer_title(viewer), "TMP1.$$$");
-    EXPECT_EQ(viewer_line(viewer, 0), "#-------------------> make file by BRAXOL");
-    EXPECT_EQ(viewer_line(viewer, 1), "#-------------------> Tue Mar 01 10:04:05 1988");
-    EXPECT_EQ(viewer_line(viewer, 2), "");
-    EXPECT_EQ(viewer_line(viewer, 3), "COMPILER         = TCC");
+    // The viewer over the backdrop: the file's lines without carriage returns.
+    EXPECT_SCREEN_OF(tap.shots.back().rows,
+                     "                         BRAXOL:  MAKE FILE GENERATOR",
+                     "░░░┌────────────────────────────────────────────────────────────────────────╖░░░",
+                     "░░░│TMP1.$$$                                                                ║░░░",
+                     "░░░├────────────────────────────────────────────────────────────────────────╢░░░",
+                     "░░░│ │#-------------------> make file by BRAXOL                             ║░░░",
+                     "░░░│ │#-------------------> Tue Mar 01 10:04:05 1988                        ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │COMPILER         = TCC                                                ║░░░",
+                     "░░░│ │LIBRARIAN_NAME   = LIB                                                ║░░░",
+                     "░░░│ │PROJECT_LIBRARY  = PROJLIB.LIB                                        ║░░░",
+                     "░░░│ │EXE_OPTIONS      = -ml -f -N -G -w                                    ║░░░",
+                     "░░░│ │OBJ_OPTIONS      = -c -ml  -f -N -G -w                                ║░░░",
+                     "░░░│ │LIBRARIAN_SUFFIX = ,,;                                                ║░░░",
+                     "░░░│ │LIBRARIAN_PREFIX = $(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -+           ║░░░",
+                     "░░░│ │LINK_PREFIX      = LINK /NOI /B /I D:C0L.OBJ                          ║░░░",
+                     "░░░│ │LINK_SUFFIX      = D:SCRN D:EMU D:MATHL D:CL                          ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │# NUMBER OF EXE FILES:      1                                         ║░░░",
+                     "░░░│ │# NUMBER OF OBJ FILES:      0                                         ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│ │                                                                      ║░░░",
+                     "░░░│▼│A.EXE:  A.OBJ                                                         ║░░░",
+                     "░░░╘════════════════════════════════════════════════════════════════════════╝░░░",
+                     "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░");
 
     for (int r = 0; r < 25; ++r) {
         EXPECT_EQ(headless_row(r), std::string(80, ' ')) << r;
