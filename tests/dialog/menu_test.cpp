@@ -6,6 +6,7 @@
 #include "dialog/menu.h"
 #include "dialog/place.h"
 #include "dialog_fixture.h"
+#include "testlib/screen_picture.h"
 #include "window/border.h"
 
 namespace {
@@ -31,13 +32,17 @@ TEST_F(MenuTest, LayoutUnderATitledFrame)
     const Shot &s = tap.shots[0];
     // Viewport 30 x 3 at (18, 26); frame 34 x 7 from (15, 23), centred.
     std::vector<std::string> expected = pattern_rows();
-    overlay(expected, 15, 23, "\xDA" + rep(32, '\xC4') + "\xB7");
-    overlay(expected, 16, 23, "\xB3" + pad("SELECT ONE", 32) + "\xBA");
-    overlay(expected, 17, 23, "\xC3" + rep(32, '\xC4') + "\xB6");
-    for (int i = 0; i < 3; ++i)
-        overlay(expected, 18 + i, 23, "\xB3 \xB3" + pad(std::string(" ") + select_items[i], 30) + "\xBA");
-    overlay(expected, 21, 23, "\xD4" + rep(32, '\xCD') + "\xBC");
-    EXPECT_EQ(s.rows, expected);
+    picture_overlay(expected, 15, 23,
+                    {
+                        "┌────────────────────────────────╖",
+                        "│SELECT ONE                      ║",
+                        "├────────────────────────────────╢",
+                        "│ │ ACCEPT                       ║",
+                        "│ │ TRY AGAIN                    ║",
+                        "│ │ QUIT                         ║",
+                        "╘════════════════════════════════╝",
+                    });
+    EXPECT_SCREEN_OF(s.rows, expected);
 
     // The first item is highlighted in the swapped attribute, its blanks are not.
     for (int c = 23; c <= 56; ++c)

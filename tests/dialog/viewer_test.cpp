@@ -11,6 +11,7 @@
 #include "dialog/place.h"
 #include "dialog/viewer.h"
 #include "dialog_fixture.h"
+#include "testlib/screen_picture.h"
 #include "window/border.h"
 
 namespace {
@@ -48,20 +49,23 @@ void view(const std::string &text, const char *title = "TMP1.$$$")
 // The titled frame from (1, 3) to (23, 76) around the given viewport rows.
 std::vector<std::string> framed(const char *title, const std::vector<std::string> &view_rows, bool up, bool down)
 {
-    std::vector<std::string> rows = pattern_rows();
-    overlay(rows, 1, 3, "\xDA" + rep(72, '\xC4') + "\xB7");
-    overlay(rows, 2, 3, "\xB3" + pad(title, 72) + "\xBA");
-    overlay(rows, 3, 3, "\xC3" + rep(72, '\xC4') + "\xB6");
+    std::vector<std::string> picture = pattern_rows();
+    picture_overlay(picture, 1, 3,
+                    {
+                        "┌────────────────────────────────────────────────────────────────────────╖",
+                        "│" + pad(title, 72) + "║",
+                        "├────────────────────────────────────────────────────────────────────────╢",
+                    });
     for (int r = 0; r < 19; ++r) {
-        char arrow = ' ';
+        const char *arrow = " ";
         if (r == 0 && up)
-            arrow = '\x1E';
+            arrow = "▲";
         if (r == 18 && down)
-            arrow = '\x1F';
-        overlay(rows, 4 + r, 3, std::string("\xB3") + arrow + "\xB3" + pad(view_rows[r], 70) + "\xBA");
+            arrow = "▼";
+        picture_overlay(picture, 4 + r, 3, {std::string("│") + arrow + "│" + pad(view_rows[r], 70) + "║"});
     }
-    overlay(rows, 23, 3, "\xD4" + rep(72, '\xCD') + "\xBC");
-    return rows;
+    picture_overlay(picture, 23, 3, {"╘════════════════════════════════════════════════════════════════════════╝"});
+    return picture;
 }
 
 // The long text seen from image row top and column col.
@@ -81,7 +85,36 @@ TEST_F(ViewerTest, FramedAndCentred)
     view(long_text());
     ASSERT_EQ(tap.shots.size(), 1u);
     const Shot &s = tap.shots[0];
-    EXPECT_EQ(s.rows, framed("TMP1.$$$", long_view(0, 0), false, true));
+    // The titled frame from (1, 3) to (23, 76), the text from its first
+    // line and column, and an arrow: more below.
+    std::vector<std::string> expected = pattern_rows();
+    picture_overlay(expected, 1, 3,
+                    {
+                        "┌────────────────────────────────────────────────────────────────────────╖",
+                        "│TMP1.$$$                                                                ║",
+                        "├────────────────────────────────────────────────────────────────────────╢",
+                        "│ │L00:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L01:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L02:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L03:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L04:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L05:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L06:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L07:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L08:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L09:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L10:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L11:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L12:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L13:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L14:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L15:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L16:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│ │L17:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "│▼│L18:EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR║",
+                        "╘════════════════════════════════════════════════════════════════════════╝",
+                    });
+    EXPECT_SCREEN_OF(s.rows, expected);
     EXPECT_TRUE(attrs_all(s, 1, 3, 23, 76, 0x13));
     EXPECT_TRUE(cursor_hidden(s));
     EXPECT_TRUE(screen_is_pattern());
@@ -127,7 +160,7 @@ TEST_F(ViewerTest, Keys)
         view(long_text());
         SCOPED_TRACE(c.name);
         ASSERT_EQ(tap.shots.size(), c.keys.size() + 1);
-        EXPECT_EQ(tap.shots.back().rows, framed("TMP1.$$$", long_view(c.top, c.col), c.top > 0, c.top < last_page));
+        EXPECT_SCREEN_OF(tap.shots.back().rows, framed("TMP1.$$$", long_view(c.top, c.col), c.top > 0, c.top < last_page));
         EXPECT_TRUE(screen_is_pattern());
         EXPECT_EQ(headless_keys_left(), 0);
     }
@@ -142,7 +175,7 @@ TEST_F(ViewerTest, ShortTextKeepsTheRequestedSize)
     rows[0] = "short";
     rows[1] = "text";
     for (const Shot &s : tap.shots)
-        EXPECT_EQ(s.rows, framed("TMP1.$$$", rows, false, false));
+        EXPECT_SCREEN_OF(s.rows, framed("TMP1.$$$", rows, false, false));
 }
 
 TEST_F(ViewerTest, EmptyTextIsOneEmptyLine)
@@ -150,7 +183,7 @@ TEST_F(ViewerTest, EmptyTextIsOneEmptyLine)
     headless_keys({KEY_DOWN, KEY_ESC});
     view("", "EMPTY.C");
     ASSERT_EQ(tap.shots.size(), 2u);
-    EXPECT_EQ(tap.shots[0].rows, framed("EMPTY.C", std::vector<std::string>(19, ""), false, false));
+    EXPECT_SCREEN_OF(tap.shots[0].rows, framed("EMPTY.C", std::vector<std::string>(19, ""), false, false));
     EXPECT_EQ(tap.shots[1].rows, tap.shots[0].rows);
     EXPECT_TRUE(attrs_all(tap.shots[0], 1, 3, 23, 76, 0x13));
 }
@@ -164,13 +197,16 @@ TEST_F(ViewerTest, LaterCallsTakeNewTextPlaceAndAttribute)
     dlg_view_text("SECOND", "one\ntwo\nthree", 0, 0, 2, 12, 0x70, 0, win_titled_frame);
     ASSERT_EQ(tap.shots.size(), 1u);
     std::vector<std::string> expected = pattern_rows();
-    overlay(expected, 0, 0, "\xDA" + rep(14, '\xC4') + "\xB7");
-    overlay(expected, 1, 0, "\xB3" + pad("SECOND", 14) + "\xBA");
-    overlay(expected, 2, 0, "\xC3" + rep(14, '\xC4') + "\xB6");
-    overlay(expected, 3, 0, "\xB3 \xB3" + pad("one", 12) + "\xBA");
-    overlay(expected, 4, 0, "\xB3\x1F\xB3" + pad("two", 12) + "\xBA");
-    overlay(expected, 5, 0, "\xD4" + rep(14, '\xCD') + "\xBC");
-    EXPECT_EQ(tap.shots[0].rows, expected);
+    picture_overlay(expected, 0, 0,
+                    {
+                        "┌──────────────╖",
+                        "│SECOND        ║",
+                        "├──────────────╢",
+                        "│ │one         ║",
+                        "│▼│two         ║",
+                        "╘══════════════╝",
+                    });
+    EXPECT_SCREEN_OF(tap.shots[0].rows, expected);
     EXPECT_TRUE(attrs_all(tap.shots[0], 0, 0, 5, 15, 0x70));
     EXPECT_TRUE(screen_is_pattern());
 }
@@ -186,7 +222,7 @@ TEST_F(ViewerTest, TypeAheadIsDropped)
     headless_keys({KEY_DOWN, KEY_ESC});
     view(long_text());
     ASSERT_EQ(tap.shots.size(), 2u);
-    EXPECT_EQ(tap.shots[1].rows, framed("TMP1.$$$", long_view(1, 0), true, true));
+    EXPECT_SCREEN_OF(tap.shots[1].rows, framed("TMP1.$$$", long_view(1, 0), true, true));
     EXPECT_EQ(pc_queued_keys(), 0);
 }
 
@@ -255,7 +291,7 @@ TEST_F(ViewerTest, MemoryFailuresShowNothing)
     headless_keys({KEY_ESC});
     view(long_text());
     ASSERT_EQ(tap.shots.size(), 1u);
-    EXPECT_EQ(tap.shots[0].rows, framed("TMP1.$$$", long_view(0, 0), false, true));
+    EXPECT_SCREEN_OF(tap.shots[0].rows, framed("TMP1.$$$", long_view(0, 0), false, true));
 }
 
 // In a fresh process: the checks of a test body that needs the viewer's
