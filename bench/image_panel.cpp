@@ -10,6 +10,7 @@
 
 #include "image/markup.h"
 #include "platform/headless/headless.h"
+#include "testlib/machine.h"
 #include "testlib/mem_fault.h"
 
 namespace {
@@ -121,7 +122,7 @@ BENCHMARK(BM_PaintPanel);
 
 void BM_DrawPanel(benchmark::State &state)
 {
-    headless_start();
+    machine_reset();
     Image *image = paint_panel();
     img_lines_draw(image->lines, 0, 24, 0, 0, 80, 0);  // the first draw starts the driver
     long allocs = 0;
@@ -139,7 +140,7 @@ BENCHMARK(BM_DrawPanel);
 
 void BM_PaintAndDrawPanel(benchmark::State &state)
 {
-    headless_start();
+    machine_reset();
     long chars = 0;
     long allocs = 0;
     for (auto _ : state) {

@@ -20,6 +20,7 @@
 #include "generator/run.h"
 #include "generator/state.h"
 #include "platform/headless/headless.h"
+#include "testlib/machine.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ void BM_InventoryAndScan(benchmark::State &state)
     char old[4096];
     if (getcwd(old, sizeof old) == nullptr || chdir(t.dir.c_str()) != 0)
         std::abort();
-    headless_start();  // the scan shows each file in a status pop-up
+    machine_reset();  // the scan shows each file in a status pop-up
     for (auto _ : state) {
         gen_reset_state();
         run_state.inventory = gen_build_inventory();

@@ -8,14 +8,15 @@
 #include "image/image.h"
 #include "image/markup.h"
 #include "platform/headless/headless.h"
+#include "testlib/driver_tap.h"
+#include "testlib/machine.h"
 #include "window/border.h"
 #include "window/display.h"
 #include "window/window.h"
 
 namespace {
 
-DisplayDriver g_pc;
-DisplayDriver g_counting;
+DriverTap g_tap;
 long g_scrolls = 0;
 long g_writes = 0;
 long g_cells = 0;
@@ -23,19 +24,19 @@ long g_cells = 0;
 void count_scroll(std::int16_t t, std::int16_t l, std::int16_t b, std::int16_t r, std::int16_t n, Attribute a)
 {
     ++g_scrolls;
-    g_pc.drv_scroll(t, l, b, r, n, a);
+    g_tap.pc.drv_scroll(t, l, b, r, n, a);
 }
 
 void count_write(std::int16_t row, std::int16_t col, const Cell *cells, std::int16_t count)
 {
     ++g_writes;
     g_cells += count;
-    g_pc.drv_write_cells(row, col, cells, count);
+    g_tap.pc.drv_write_cells(row, col, cells, count);
 }
 
 void BM_ViewerScrollOneLine(benchmark::State &state)
 {
-    headless_start();
+    machine_reset();
     Image *image = img_create();
     for (int r = 0; r < 400; ++r)
         img_printf(image, "@p[%d,0]line %d of the makefile being viewed, with text across the row ........", r, r);
@@ -47,13 +48,10 @@ void BM_ViewerScrollOneLine(benchmark::State &state)
     win_move(w, 2, 0);
     win_show(w, 1, 1, 1, 1);
 
-    drv_rows();
-    g_pc = *drv_current;
-    g_counting = g_pc;
-    g_counting.drv_init = nullptr;
-    g_counting.drv_scroll = count_scroll;
-    g_counting.drv_write_cells = count_write;
-    drv_install(&g_counting);
+    tap_copy_pc(&g_tap);
+    g_tap.table.drv_scroll = count_scroll;
+    g_tap.table.drv_write_cells = count_write;
+    drv_install(&g_tap.table);
     g_scrolls = g_writes = g_cells = 0;
 
     int direction = 1;

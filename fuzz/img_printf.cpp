@@ -6,8 +6,8 @@
 //
 // A fatal error is an expected end of an input: the driver table installed
 // here jumps back from its set-cursor entry, which is the first thing
-// fatal_error calls, so the process (and its coverage) goes on. Painting
-// itself makes no driver call. A crash, a hang or a sanitizer report is a
+// fatal_error calls, so the process (and its coverage) goes on; its other
+// entries are quiet stubs. A crash, a hang or a sanitizer report is a
 // failure.
 #include <cerrno>
 #include <csetjmp>
@@ -17,6 +17,7 @@
 
 #include "display/driver.h"
 #include "image/markup.h"
+#include "testlib/driver_tap.h"
 
 namespace {
 
@@ -24,30 +25,14 @@ std::jmp_buf g_fatal;
 
 [[noreturn]] void fatal_jump(std::int16_t, std::int16_t) { std::longjmp(g_fatal, 1); }
 
-DisplayDriver g_jumper = {
-    .reserved = nullptr,
-    .drv_init = nullptr,
-    .drv_terminate = nullptr,
-    .drv_key_ready = nullptr,
-    .drv_read_key = nullptr,
-    .drv_shift_state = nullptr,
-    .drv_flush_keys = nullptr,
-    .drv_set_cursor = fatal_jump,
-    .drv_get_cursor = nullptr,
-    .drv_set_cursor_shape = nullptr,
-    .drv_get_cursor_shape = nullptr,
-    .drv_rows = nullptr,
-    .drv_columns = nullptr,
-    .drv_scroll = nullptr,
-    .drv_write_cells = nullptr,
-    .drv_read_cells = nullptr,
-    .drv_set_mode = nullptr,
-    .drv_get_mode = nullptr,
-    .drv_ticks = nullptr,
-    .drv_tone = nullptr,
-    .drv_begin_update = nullptr,
-    .drv_end_update = nullptr,
-};
+// The quiet stubs, with the jump in the set-cursor entry.
+DisplayDriver make_jumper()
+{
+    DisplayDriver t = stub_driver;
+    t.drv_set_cursor = fatal_jump;
+    return t;
+}
+DisplayDriver g_jumper = make_jumper();
 
 // The image stays reachable from here across a jump.
 Image *g_image = nullptr;

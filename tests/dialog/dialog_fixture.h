@@ -15,6 +15,8 @@
 #include "display/frames.h"
 #include "display/screen.h"
 #include "platform/headless/headless.h"
+#include "testlib/driver_tap.h"
+#include "testlib/machine.h"
 #include "testlib/mem_fault.h"
 #include "window/edit.h"
 
@@ -42,9 +44,7 @@ inline bool cursor_hidden(const Shot &s) { return (s.cursor_shape >> 8) & 0x20; 
 
 // The PC driver's table with drv_read_key wrapped: each read first records the
 // screen, and after_read sees every key handed out.
-struct KeyTap {
-    DisplayDriver table;
-    DisplayDriver pc;
+struct KeyTap : DriverTap {
     std::vector<Shot> shots;
     std::function<void(std::uint16_t)> after_read;
 };
@@ -68,15 +68,10 @@ inline std::uint8_t pattern_attr(int r, int c) { return static_cast<std::uint8_t
 inline void dialog_reset()
 {
     mem_fail_off();
-    headless_start();
-    for (int i = 0; i < 256; ++i)
-        attr_map[i] = static_cast<std::uint8_t>(i);
-    attr_map_on = 1;
+    machine_reset();
+    machine_identity_attrs();
     scr_drop_all_saved();
-    drv_rows();
-    tap.pc = *drv_current;
-    tap.table = tap.pc;
-    tap.table.drv_init = nullptr;
+    tap_copy_pc(&tap);
     tap.table.drv_read_key = tap_read_key;
     tap.shots.clear();
     tap.after_read = nullptr;

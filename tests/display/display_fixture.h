@@ -14,6 +14,8 @@
 #include "display/frames.h"
 #include "display/screen.h"
 #include "platform/headless/headless.h"
+#include "testlib/driver_tap.h"
+#include "testlib/machine.h"
 #include "testlib/mem_fault.h"
 
 // A powered-on machine with the driver unstarted, the identity attribute map,
@@ -21,19 +23,15 @@
 inline void display_reset(PcAdapter adapter = PcAdapter::VGA)
 {
     mem_fail_off();
-    headless_start(adapter);
-    for (int i = 0; i < 256; ++i)
-        attr_map[i] = static_cast<std::uint8_t>(i);
-    attr_map_on = 1;
+    machine_reset(adapter);
+    machine_identity_attrs();
     mem_free(scratch_row);
     scratch_row = nullptr;
     scratch_cells = 0;
     scr_drop_all_saved();
 }
 
-struct CountingDriver {
-    DisplayDriver table;  // installed; forwards to pc
-    DisplayDriver pc;     // the PC driver's entries
+struct CountingDriver : DriverTap {
     std::vector<int> writes;  // count of each drv_write_cells call
     std::vector<int> reads;   // count of each drv_read_cells call
 };
@@ -54,10 +52,7 @@ inline void counting_read(std::int16_t row, std::int16_t col, Cell *cells, std::
 // Starts the PC driver, then installs a copy of its table that counts cell transfers.
 inline void install_counting_driver()
 {
-    drv_rows();
-    counting.pc = *drv_current;
-    counting.table = counting.pc;
-    counting.table.drv_init = nullptr;
+    tap_copy_pc(&counting);
     counting.table.drv_write_cells = counting_write;
     counting.table.drv_read_cells = counting_read;
     counting.writes.clear();

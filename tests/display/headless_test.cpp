@@ -83,7 +83,7 @@ TEST(Headless, ScreenReadBack)
     EXPECT_TRUE(headless_screen().empty()) << "no text in a graphics mode";
 }
 
-TEST(Headless, StartPutsTheDriverBackToProgramStart)
+TEST(Headless, MachineResetPutsTheDriverBackToProgramStart)
 {
     display_reset(PcAdapter::EGA);
     drv_set_mode(MODE_43_LINES);
@@ -95,7 +95,7 @@ TEST(Headless, StartPutsTheDriverBackToProgramStart)
     other.drv_init = nullptr;
     drv_install(&other);
 
-    headless_start();
+    machine_reset();
     EXPECT_EQ(drv_current, &default_driver);
     EXPECT_EQ(pc_tall_mode, 0);
     EXPECT_EQ(pc_last_minute, 0);

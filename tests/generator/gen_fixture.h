@@ -21,6 +21,8 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/scratch_dir.h"
 #include "platform/headless/headless.h"
+#include "testlib/driver_tap.h"
+#include "testlib/machine.h"
 #include "testlib/mem_fault.h"
 #include "window/border.h"
 #include "window/edit.h"
@@ -42,9 +44,7 @@ inline Shot take_shot()
     return s;
 }
 
-struct ScreenTap {
-    DisplayDriver table;
-    DisplayDriver pc;
+struct ScreenTap : DriverTap {
     std::vector<Shot> shots;
     std::vector<std::string> written;  // the characters of every drv_write_cells call
     std::function<void(std::uint16_t)> after_read;
@@ -73,15 +73,10 @@ inline void tap_write_cells(std::int16_t row, std::int16_t col, const Cell *cell
 // A fresh headless PC with the driver started under the tap.
 inline void screen_reset()
 {
-    headless_start();
-    for (int i = 0; i < 256; ++i)
-        attr_map[i] = static_cast<std::uint8_t>(i);
-    attr_map_on = 1;
+    machine_reset();
+    machine_identity_attrs();
     scr_drop_all_saved();
-    drv_rows();
-    tap.pc = *drv_current;
-    tap.table = tap.pc;
-    tap.table.drv_init = nullptr;
+    tap_copy_pc(&tap);
     tap.table.drv_read_key = tap_read_key;
     tap.table.drv_write_cells = tap_write_cells;
     tap.shots.clear();

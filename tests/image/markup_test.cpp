@@ -10,6 +10,7 @@
 #include "display/driver.h"
 #include "image/markup.h"
 #include "platform/headless/headless.h"
+#include "testlib/machine.h"
 #include "testlib/mem_fault.h"
 #include "test_support.h"
 
@@ -343,7 +344,7 @@ protected:
     void SetUp() override
     {
         errno = 0;
-        headless_start();
+        machine_reset();
         img_set_default_capacity(16);
         image = img_create();
         img_set_default_capacity(512);

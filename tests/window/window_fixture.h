@@ -18,6 +18,8 @@
 #include "image/image.h"
 #include "image/markup.h"
 #include "platform/headless/headless.h"
+#include "testlib/driver_tap.h"
+#include "testlib/machine.h"
 #include "testlib/mem_fault.h"
 #include "window/border.h"
 #include "window/display.h"
@@ -31,9 +33,7 @@ struct ScrollCall {
 };
 
 // Driver calls seen since the recorder was installed or cleared.
-struct Recorder {
-    DisplayDriver table;  // installed; forwards to pc
-    DisplayDriver pc;     // the started PC driver's entries
+struct Recorder : DriverTap {
     std::vector<ScrollCall> scrolls;
     std::vector<int> write_rows;  // row of each drv_write_cells call
     std::vector<int> write_cols;  // its column
@@ -85,10 +85,7 @@ inline void rec_set_cursor(std::int16_t r, std::int16_t c) { ++rec.calls; rec.pc
 // Starts the PC driver, then installs a copy of its table that records calls.
 inline void install_recorder()
 {
-    drv_rows();
-    rec.pc = *drv_current;
-    rec.table = rec.pc;
-    rec.table.drv_init = nullptr;
+    tap_copy_pc(&rec);
     rec.table.drv_terminate = nullptr;
     rec.table.drv_scroll = rec_scroll;
     rec.table.drv_write_cells = rec_write;
@@ -114,10 +111,8 @@ inline std::vector<int> rows_written()
 inline void window_reset()
 {
     mem_fail_off();
-    headless_start();
-    for (int i = 0; i < 256; ++i)
-        attr_map[i] = static_cast<std::uint8_t>(i);
-    attr_map_on = 1;
+    machine_reset();
+    machine_identity_attrs();
     scr_drop_all_saved();
     win_set_help_proc(nullptr);
 }

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <deque>
 
-#include "display/driver.h"
-#include "display/pc_driver.h"
 
 namespace {
 
@@ -102,15 +100,6 @@ void headless_start(PcAdapter adapter)
     pc_attach_front_end(&headless_front_end);
     script.clear();
     clock_now = {12, 0, 0, 0};
-    pc_columns = 0;
-    pc_rows = 0;
-    pc_video_segment = 0;
-    pc_tall_mode = 0;
-    pc_last_minute = 0;
-    default_driver.drv_init = drv_pc_init;
-    default_driver.drv_terminate = nullptr;
-    drv_current = &default_driver;
-    drv_reset();
 }
 
 void headless_keys(std::initializer_list<std::uint16_t> codes)

@@ -9,9 +9,8 @@
 #include "platform/pc/pc.h"
 
 // Powers the PC on afresh with the headless front end attached, an empty key
-// script and the clock at 12:00:00.00, and puts the driver back to its start
-// (drv_current = &default_driver, starter stubs, PC driver state as at
-// program start). Safe to call at the start of every test.
+// script and the clock at 12:00:00.00. The display driver above the machine
+// is left as it is; a test puts that back to its start itself.
 void headless_start(PcAdapter adapter = PcAdapter::VGA);
 // Appends PC key codes to the script. Script keys reach the keyboard one at a
 // time, when the program waits for a key; a key-ready poll sees only keys
