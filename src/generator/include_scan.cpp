@@ -90,12 +90,7 @@ FileNode *gen_scan_file(FileNode *record)
 FileNode *gen_scan_includes(FileNode *record, const char *text)
 {
     bool names_itself = false;
-    for (const char *p = find_directive(text); p != nullptr; p = find_directive(p + 1)) {
-        if (p != text) {
-            unsigned char before = static_cast<unsigned char>(p[-1]);
-            if (before >= 0x20 && before <= 0x7E)
-                continue;
-        }
+    for (const char *p = gen_next_directive(text, text); p != nullptr; p = gen_next_directive(text, p + 1)) {
         char *name = gen_quoted_name(p);
         if (name[0] != '\0') {
             if (gen_unusable_name(name))
@@ -117,6 +112,18 @@ FileNode *gen_scan_includes(FileNode *record, const char *text)
     if (names_itself)
         run_state.inventory = gen_remove_member(run_state.inventory, record);
     return next;
+}
+
+const char *gen_next_directive(const char *text, const char *from)
+{
+    for (const char *p = find_directive(from); p != nullptr; p = find_directive(p + 1)) {
+        if (p == text)
+            return p;
+        unsigned char before = static_cast<unsigned char>(p[-1]);
+        if (before < 0x20 || before > 0x7E)
+            return p;
+    }
+    return nullptr;
 }
 
 char *gen_quoted_name(const char *directive)

@@ -17,6 +17,9 @@ FileNode *gen_scan_file(FileNode *record);
 // Records the include names of text (NUL-terminated) in record's lists and
 // takes every named record out of the inventory; returns as gen_scan_file.
 FileNode *gen_scan_includes(FileNode *record, const char *text);
+// The first "#include" at or after from (inside text) that starts a
+// directive: at the very start of text, or after a byte outside 0x20-0x7E.
+const char *gen_next_directive(const char *text, const char *from);
 // The name of the directive that starts at directive (its '#'), or an empty
 // text; the text lives until the next call.
 char *gen_quoted_name(const char *directive);
