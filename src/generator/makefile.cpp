@@ -39,11 +39,24 @@ void write_members(std::int16_t disposition, const char *suffix)
     }
 }
 
-void write_number(const char *format, int value)
+// The text and count line ends in one write.
+void write_line(const char *text, const char *eol, int count)
+{
+    char line[128];
+    std::size_t used = std::strlen(text);
+    std::memcpy(line, text, used + 1);
+    for (int i = 0; i < count; ++i) {
+        std::strcpy(line + used, eol);
+        used += std::strlen(eol);
+    }
+    gen_write(line);
+}
+
+void write_number(const char *format, int value, const char *eol)
 {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
-    gen_write(text);
+    write_line(text, eol, 1);
 }
 
 }  // namespace
@@ -75,22 +88,24 @@ void gen_write_name(const char *text)
     gen_write(chunk);
 }
 
-void gen_write_header()
+void gen_write_header() { gen_write_header_lines("TCC ", "\r\n"); }
+
+void gen_write_header_lines(const char *compiler, const char *eol)
 {
     const MakeSettings &s = run_state.settings;
-    gen_write("#-------------------> make file by BRAXOL\r\n");
+    write_line("#-------------------> make file by BRAXOL", eol, 1);
     char date[64];
     dos_date_time(date, sizeof date);
     date[std::strcspn(date, "\n")] = '\0';
     gen_write("#-------------------> ");
     gen_write(date);
-    gen_write("\r\n\r\n");
+    write_line("", eol, 2);
 
     const struct {
         const char *label;
         const char *value;
     } macros[] = {
-        {"COMPILER         = ", "TCC "},
+        {"COMPILER         = ", compiler},
         {"LIBRARIAN_NAME   = ", s.librarian_name},
         {"PROJECT_LIBRARY  = ", s.project_library},
         {"EXE_OPTIONS      = ", s.exe_options},
@@ -103,16 +118,18 @@ void gen_write_header()
     for (const auto &m : macros) {
         gen_write(m.label);
         gen_write(m.value);
-        gen_write("\r\n");
+        gen_write(eol);
     }
-    gen_write("\r\n\r\n");
+    write_line("", eol, 2);
 }
 
-void gen_write_counts()
+void gen_write_counts() { gen_write_count_lines("\r\n"); }
+
+void gen_write_count_lines(const char *eol)
 {
-    write_number("# NUMBER OF EXE FILES:  %5d\r\n", run_state.exe_count);
-    write_number("# NUMBER OF OBJ FILES:  %5d\r\n", run_state.obj_count);
-    gen_write("\r\n\r\n");
+    write_number("# NUMBER OF EXE FILES:  %5d", run_state.exe_count, eol);
+    write_number("# NUMBER OF OBJ FILES:  %5d", run_state.obj_count, eol);
+    write_line("", eol, 2);
 }
 
 void gen_write_object_list() { write_members(ProjectLibrary, ".OBJ"); }
@@ -202,14 +219,16 @@ void gen_write_library_rule()
     gen_write("\r\n");
 }
 
-void gen_write_trailer()
+void gen_write_trailer() { gen_write_trailer_lines("\r\n"); }
+
+void gen_write_trailer_lines(const char *eol)
 {
-    gen_write("\r\n\r\n\r\n");
-    gen_write("#------------------> end of makefile by BRAXOL\r\n\r\n");
+    write_line("", eol, 3);
+    write_line("#------------------> end of makefile by BRAXOL", eol, 2);
     for (const char *credit : {CREDIT_1, CREDIT_2}) {
         gen_write("#------------------> ");
         gen_write(credit);
-        gen_write("\r\n");
+        gen_write(eol);
     }
 }
 

@@ -20,5 +20,11 @@ void gen_write_object_list();
 void gen_write_library_rule();
 void gen_write_trailer();
 
+// The header, counts and trailer with the given compiler macro and line
+// end, which the DOS writers above call with "TCC " and CR LF.
+void gen_write_header_lines(const char *compiler, const char *eol);
+void gen_write_count_lines(const char *eol);
+void gen_write_trailer_lines(const char *eol);
+
 // The name without drive, directory and extension, cut to size - 1 bytes.
 void gen_base_name(const char *name, char *base, std::size_t size);

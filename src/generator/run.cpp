@@ -9,8 +9,8 @@
 #include "generator/dir_search.h"
 #include "generator/disposition.h"
 #include "generator/file_list.h"
+#include "generator/format.h"
 #include "generator/include_scan.h"
-#include "generator/makefile.h"
 #include "generator/panel.h"
 #include "generator/state.h"
 #include "generator/view_file.h"
@@ -52,12 +52,12 @@ void count_step()
 
 void write_rules()
 {
-    gen_write_counts();
-    gen_write_first_rule();
-    gen_write_link_rules();
-    gen_write_compile_rules();
-    gen_write_library_rule();
-    gen_write_trailer();
+    gen_format->write_counts();
+    gen_format->write_first_rule();
+    gen_format->write_link_rules();
+    gen_format->write_compile_rules();
+    gen_format->write_library_rule();
+    gen_format->write_trailer();
     if (dos_close(run_state.output_file) != 0)
         run_state.write_failed = true;
     run_state.output_file = -1;
@@ -72,6 +72,7 @@ void gen_reset_state()
     if (run_state.output_file >= 0)
         dos_close(run_state.output_file);
     run_state = run_start_state;
+    run_state.settings = *gen_format->defaults;
 }
 
 void gen_run()
@@ -82,8 +83,8 @@ void gen_run()
     gen_option_panel(&run_state.settings);
     gen_backdrop();
     run_state.inventory = gen_build_inventory();
-    gen_open_output();
-    gen_write_header();
+    gen_format->open_output();
+    gen_format->write_header();
     scan_phase();
     question_phase();
     count_step();
@@ -108,16 +109,25 @@ void gen_open_output()
     char name[OUTPUT_NAME_SIZE];
     for (long n = 1; n <= MAX_OUTPUT_NUMBER; ++n) {
         std::snprintf(name, sizeof name, "TMP%ld.$$$", n);
-        if (dos_name_exists(name))
-            continue;
-        int handle = dos_create_new(name);
-        if (handle >= 0) {
-            std::memcpy(run_state.output_name, name, sizeof name);
-            run_state.output_file = handle;
+        int made = gen_create_output(name);
+        if (made > 0)
             return;
-        }
-        if (errno != EEXIST)
+        if (made < 0)
             break;
     }
     gen_abort("OPEN ERROR\n");
+}
+
+int gen_create_output(const char *name)
+{
+    if (std::strlen(name) >= OUTPUT_NAME_SIZE)
+        return -1;
+    if (dos_name_exists(name))
+        return 0;
+    int handle = dos_create_new(name);
+    if (handle < 0)
+        return errno == EEXIST ? 0 : -1;
+    std::strcpy(run_state.output_name, name);
+    run_state.output_file = handle;
+    return 1;
 }

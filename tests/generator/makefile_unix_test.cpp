@@ -1,0 +1,208 @@
+// The makefile for make on Unix, byte for byte on small directories: the
+// panel's defaults in the macro block, the rules for each mix of roles,
+// headers with a role, names holding '$' or shell signs, and the output name.
+#include "generator/makefile_unix.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gen_fixture.h"
+#include "generator/format.h"
+
+namespace {
+
+class UnixMakefile : public GenDir {
+protected:
+    void SetUp() override
+    {
+        gen_format = &gen_unix_format;
+        GenDir::SetUp();
+    }
+    void TearDown() override
+    {
+        GenDir::TearDown();
+        gen_format = &gen_dos_format;
+    }
+};
+
+const char UNIX_HEADER[] =
+    "#-------------------> make file by BRAXOL\n"
+    "#-------------------> Tue Mar 01 10:04:05 1988\n"
+    "\n"
+    "COMPILER         = cc\n"
+    "LIBRARIAN_NAME   = ar\n"
+    "PROJECT_LIBRARY  = libproject.a\n"
+    "EXE_OPTIONS      = \n"
+    "OBJ_OPTIONS      = -c -O2 -Wall\n"
+    "LIBRARIAN_SUFFIX = \n"
+    "LIBRARIAN_PREFIX = $(LIBRARIAN_NAME) rcs $(PROJECT_LIBRARY)\n"
+    "LINK_PREFIX      = $(COMPILER)\n"
+    "LINK_SUFFIX      = -lm\n"
+    "\n"
+    "\n";
+
+const char UNIX_TRAILER[] =
+    "\n"
+    ".PHONY: all clean\n"
+    "\n\n\n"
+    "#------------------> end of makefile by BRAXOL\n"
+    "\n"
+    "#------------------> BRAXOL: makefile generator for C sources\n"
+    "#------------------> BRAXOL: dependencies taken from quoted #include lines\n";
+
+constexpr std::int16_t LIB = ProjectLibrary;
+constexpr std::int16_t EXE = ExeProgram;
+constexpr std::int16_t IGN = Ignore;
+
+struct UnixCase {
+    const char *what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::int16_t> answers;  // in question order
+    const char *body;                   // from the counts to clean's command
+};
+
+const UnixCase CASES[] = {
+    {"programs only, dependencies through a header",
+     {{"a.c", "#include \"x.h\"\n#include <stdio.h>\n"}, {"b.c", "int main(void) { return 0; }\n"},
+      {"x.h", "#include \"y.h\"\n#include \"zlib.h\"\n"}, {"y.h", ""}},
+     {EXE, EXE, IGN},  // y.h is asked: nothing the inventory scanned includes it
+     "# NUMBER OF EXE FILES:      2\n# NUMBER OF OBJ FILES:      0\n\n\n"
+     "all: a b\n\n"
+     "a: a.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) -o a a.o $(LINK_SUFFIX)\n\n"
+     "b: b.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) -o b b.o $(LINK_SUFFIX)\n\n"
+     "a.o: a.c x.h y.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o a.o a.c\n\n"
+     "b.o: b.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o b.o b.c\n\n"
+     "clean:\n\trm -f a b a.o b.o\n"},
+    {"library only",
+     {{"m.c", "#include \"m.h\"\n"}, {"m.h", ""}, {"n.c", ""}},
+     {LIB, LIB},
+     "# NUMBER OF EXE FILES:      0\n# NUMBER OF OBJ FILES:      2\n\n\n"
+     "all: $(PROJECT_LIBRARY)\n\n"
+     "m.o: m.c m.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o m.o m.c\n\n"
+     "n.o: n.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o n.o n.c\n\n"
+     "$(PROJECT_LIBRARY): m.o n.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) m.o n.o $(LIBRARIAN_SUFFIX)\n\n"
+     "clean:\n\trm -f m.o n.o $(PROJECT_LIBRARY)\n"},
+    {"programs and library members, names as on disk",
+     {{"Main.c", "#include \"util.h\"\n"}, {"util.c", "#include \"util.h\"\n"}, {"util.h", ""}, {"zz.c", ""}},
+     {EXE, LIB, IGN},
+     "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
+     "all: Main\n\n"
+     "Main: Main.o $(PROJECT_LIBRARY)\n"
+     "\t$(LINK_PREFIX) $(EXE_OPTIONS) -o Main Main.o $(PROJECT_LIBRARY) $(LINK_SUFFIX)\n\n"
+     "Main.o: Main.c util.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o Main.o Main.c\n\n"
+     "util.o: util.c util.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o util.o util.c\n\n"
+     "$(PROJECT_LIBRARY): util.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) util.o $(LIBRARIAN_SUFFIX)\n\n"
+     "clean:\n\trm -f Main Main.o util.o $(PROJECT_LIBRARY)\n"},
+    {"nothing chosen",
+     {{"a.c", ""}, {"b.h", ""}},
+     {IGN, IGN},
+     "# NUMBER OF EXE FILES:      0\n# NUMBER OF OBJ FILES:      0\n\n\n"
+     "all:\n\n"
+     "clean:\n"},
+    {"a header and an upper-case .C given roles are compiled as C",
+     {{"TOOL.C", "#include \"x.h\"\n"}, {"x.h", "#include \"x.h\"\n#include \"w.h\"\n"}, {"w.h", ""}, {"y.h", ""}},
+     {EXE, IGN, LIB},  // TOOL.C takes x.h out before its scan, so w.h and y.h stay
+     "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
+     "all: TOOL\n\n"
+     "TOOL: TOOL.o $(PROJECT_LIBRARY)\n"
+     "\t$(LINK_PREFIX) $(EXE_OPTIONS) -o TOOL TOOL.o $(PROJECT_LIBRARY) $(LINK_SUFFIX)\n\n"
+     "TOOL.o: TOOL.C w.h x.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o TOOL.o -x c TOOL.C\n\n"
+     "y.o: y.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o y.o -x c y.h\n\n"
+     "$(PROJECT_LIBRARY): y.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) y.o $(LIBRARIAN_SUFFIX)\n\n"
+     "clean:\n\trm -f TOOL TOOL.o y.o $(PROJECT_LIBRARY)\n"},
+    {"names with '$' and shell signs",
+     {{"a$b.c", "#include \"d$.h\"\n"}, {"d$.h", ""}, {"it's.c", ""}},
+     {EXE, LIB},
+     "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
+     "all: a$$b\n\n"
+     "a$$b: a$$b.o $(PROJECT_LIBRARY)\n"
+     "\t$(LINK_PREFIX) $(EXE_OPTIONS) -o 'a$$b' 'a$$b.o' $(PROJECT_LIBRARY) $(LINK_SUFFIX)\n\n"
+     "a$$b.o: a$$b.c d$$.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o 'a$$b.o' 'a$$b.c'\n\n"
+     "it's.o: it's.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o 'it'\\''s.o' 'it'\\''s.c'\n\n"
+     "$(PROJECT_LIBRARY): it's.o\n\trm -f $(PROJECT_LIBRARY)\n"
+     "\t$(LIBRARIAN_PREFIX) 'it'\\''s.o' $(LIBRARIAN_SUFFIX)\n\n"
+     "clean:\n\trm -f 'a$$b' 'a$$b.o' 'it'\\''s.o' $(PROJECT_LIBRARY)\n"},
+};
+
+TEST_F(UnixMakefile, ByteForByte)
+{
+    for (const UnixCase &c : CASES) {
+        SCOPED_TRACE(c.what);
+        char dir[] = "case_XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        ASSERT_EQ(chdir(dir), 0);
+        gen_reset_state();
+        for (const auto &[name, text] : c.files)
+            put_file(name, text);
+        run_answering(c.answers);
+        EXPECT_EQ(file_bytes("Makefile"), std::string(UNIX_HEADER) + c.body + UNIX_TRAILER);
+        ASSERT_EQ(chdir(".."), 0);
+    }
+}
+
+TEST_F(UnixMakefile, EditedSettingsGoIntoTheMacroBlock)
+{
+    put_file("a.c", "");
+    keys(Keys{'-', 'g'} + ACCEPT_PANEL + AS_PROGRAM + FINISH);
+    gen_run();
+    EXPECT_NE(file_bytes("Makefile").find("\nEXE_OPTIONS      = -g\n"), std::string::npos) << file_bytes("Makefile");
+}
+
+TEST_F(UnixMakefile, OutputNameLeavesTheNamesMakeReadsAlone)
+{
+    const struct {
+        const char *what;
+        std::vector<const char *> present;
+        const char *output;
+    } cases[] = {
+        {"none present", {}, "Makefile"},
+        {"Makefile", {"Makefile"}, "Makefile.1"},
+        {"makefile", {"makefile"}, "Makefile.1"},
+        {"GNUmakefile", {"GNUmakefile"}, "Makefile.1"},
+        {"numbered ones too", {"makefile", "Makefile.1", "Makefile.2"}, "Makefile.3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        char dir[] = "case_XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        ASSERT_EQ(chdir(dir), 0);
+        gen_reset_state();
+        tap.shots.clear();
+        put_file("a.c", "");
+        for (const char *name : c.present)
+            put_file(name, "mine");
+        run_answering({Ignore});
+        EXPECT_STREQ(run_state.output_name, c.output);
+        for (const char *name : c.present)
+            EXPECT_EQ(file_bytes(name), "mine") << name;
+        EXPECT_EQ(messages_shown(),
+                  std::vector<std::string>{std::string("The MAKE rules have been placed in file ") + c.output + "."});
+        ASSERT_EQ(chdir(".."), 0);
+    }
+}
+
+TEST_F(UnixMakefile, NeverWritesThroughALink)
+{
+    put_file("a.c", "");
+    ASSERT_EQ(symlink("target", "Makefile.1"), 0);
+    ASSERT_EQ(symlink("elsewhere", "makefile"), 0);
+    run_answering({Ignore});
+    EXPECT_STREQ(run_state.output_name, "Makefile.2");
+    EXPECT_FALSE(exists("target"));
+    EXPECT_FALSE(exists("elsewhere"));
+}
+
+TEST_F(UnixMakefile, WithoutTheOptionTheDosFormatIsWritten)
+{
+    gen_format = &gen_dos_format;
+    gen_reset_state();
+    put_file("a.c", "");
+    run_answering({ExeProgram});
+    EXPECT_FALSE(exists("Makefile"));
+    EXPECT_EQ(file_bytes("TMP1.$$$").compare(0, sizeof MAKEFILE_HEADER - 1, MAKEFILE_HEADER), 0);
+}
+
+}  // namespace
