@@ -129,29 +129,18 @@ TEST_F(Panel, SelectOneLayout)
     gen_option_panel(&run_state.settings);
     const Shot &menu = tap.shots.at(1);
     // Viewport 30 x 3 at (18, 26) under the title, over the panel.
-    EXPECT_SCREEN_OF(menu.rows,
-                     "",
-                     "",
-                     "",
-                     "",
-                     "  ╔════════════════════ MAKE INFORMATION PANEL ═══════════════════════════╗",
-                     "  ║ EXE OPTIONS:                  -ml -f -N -G -w                         ║",
-                     "  ║ OBJ OPTIONS:                  -c -ml  -f -N -G -w                     ║",
-                     "  ║ LINK COMMAND PREFIX:          LINK /NOI /B /I D:C0L.OBJ               ║",
-                     "  ║ LINK COMMAND SUFFIX:          D:SCRN D:EMU D:MATHL D:CL               ║",
-                     "  ║ LIBRARIAN NAME:               LIB                                     ║",
-                     "  ║ PROJECT LIBRARY               PROJLIB.LIB                             ║",
-                     "  ║ LIBRARIAN COMMAND PREFIX:     $(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -+║",
-                     "  ║ LIBRARIAN COMMAND SUFFIX:     ,,;                                     ║",
-                     "  ╚═══════════════════════════════════════════════════════════════════════╝",
-                     "",
-                     "   In order to customiz┌────────────────────────────────╖have several",
-                     "   elements of informat│SELECT ONE                      ║lues as",
-                     "   appropriate.  Hit <E├────────────────────────────────╢",
-                     "                       │ │  ACCEPT THIS                 ║",
-                     "                       │ │  TRY AGAIN                   ║",
-                     "                       │ │  QUIT BRAXOL                 ║",
-                     "                       ╘════════════════════════════════╝");
+    std::vector<std::string> expected = PANEL;
+    picture_overlay(expected, 15, 23,
+                    {
+                        "┌────────────────────────────────╖",
+                        "│SELECT ONE                      ║",
+                        "├────────────────────────────────╢",
+                        "│ │  ACCEPT THIS                 ║",
+                        "│ │  TRY AGAIN                   ║",
+                        "│ │  QUIT BRAXOL                 ║",
+                        "╘════════════════════════════════╝",
+                    });
+    EXPECT_SCREEN_OF(menu.rows, expected);
     EXPECT_EQ(menu.attrs[18].substr(27, 14), std::string(14, '\x74')) << "the highlight";
     EXPECT_EQ(menu.attrs[19].substr(27, 14), std::string(14, '\x47'));
 }
