@@ -24,6 +24,7 @@ struct CliOption {
 const CliOption cli_options[] = {
     {"help", 'h', "show this help and exit", CliAction::HELP, nullptr},
     {"version", 'V', "show the version and exit", CliAction::VERSION, nullptr},
+    {"unix", 0, "write a makefile for make and cc here, named Makefile", CliAction::SET, &CliOptions::unix_format},
 };
 constexpr int OPTION_COUNT = sizeof cli_options / sizeof cli_options[0];
 // getopt_long's value for an option without a short name: its index plus this.
@@ -33,7 +34,9 @@ const char *const usage_head =
     "Usage: braxol [OPTION]...\n"
     "Interactive, full-screen makefile generator for the C sources of the current\n"
     "directory. It shows a PC text screen in the terminal, asks how each source is\n"
-    "to be built and writes the makefile to the first free name TMPn.$$$.\n"
+    "to be built and writes the makefile to the first free name TMPn.$$$ (with\n"
+    "--unix, a makefile for make and cc on this machine: Makefile, or the first\n"
+    "free Makefile.n when make would read another).\n"
     "Run it in the directory that holds the sources.\n"
     "\n"
     "Options:\n";

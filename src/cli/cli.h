@@ -6,6 +6,7 @@
 // What the command line chose. A new option is one entry in cli_options
 // (cli.cpp) and, when it sets something, one field here.
 struct CliOptions {
+    bool unix_format;  // --unix: a makefile for make and cc on this machine
 };
 
 // Status for a command line that cannot be acted on (and for output that

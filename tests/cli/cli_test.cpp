@@ -66,6 +66,25 @@ TEST(Cli, NothingOrAnEndMarkerRunsTheProgramSilently)
     }
 }
 
+TEST(Cli, UnixChoosesTheFormatAndRunsSilently)
+{
+    for (std::vector<std::string> args : {std::vector<std::string>{"--unix"}, {"--un"}, {"--unix", "--"}}) {
+        std::vector<char *> argv = {const_cast<char *>("braxol")};
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        CliOptions options{};
+        EXPECT_EQ(cli_parse(static_cast<int>(argv.size()) - 1, argv.data(), &options, stdout, stderr), CLI_RUN);
+        EXPECT_TRUE(options.unix_format) << args[0];
+    }
+    CliOptions options{};
+    char arg0[] = "braxol";
+    char *argv[] = {arg0, nullptr};
+    EXPECT_EQ(cli_parse(1, argv, &options, stdout, stderr), CLI_RUN);
+    EXPECT_FALSE(options.unix_format);
+    EXPECT_EQ(parse({"--unix=yes"}).err, std::string("braxol: option '--unix' takes no value") + HELP_HINT);
+}
+
 TEST(Cli, HelpAndVersionGoToStandardOutputWithStatus0)
 {
     const std::string version = std::string("braxol ") + BRAXOL_VERSION + "\n";
@@ -86,6 +105,9 @@ TEST(Cli, HelpAndVersionGoToStandardOutputWithStatus0)
             EXPECT_NE(p.out.find("current\ndirectory"), std::string::npos);
             EXPECT_NE(p.out.find("  -h, --help     show this help and exit\n"), std::string::npos) << p.out;
             EXPECT_NE(p.out.find("  -V, --version  show the version and exit\n"), std::string::npos) << p.out;
+            EXPECT_NE(p.out.find("      --unix     write a makefile for make and cc here, named Makefile\n"),
+                      std::string::npos)
+                << p.out;
             EXPECT_NE(p.out.find("braxol(1)"), std::string::npos);
         } else {
             EXPECT_EQ(p.out, version);
