@@ -1,0 +1,3 @@
+#include "util.h"
+#include <stdio.h>
+int main(void) { return 0; }

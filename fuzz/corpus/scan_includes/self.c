@@ -1,0 +1,3 @@
+#include "main.c"
+#include "MAIN.C"
+#include "x39.h"
