@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/pc/keys.h"
 #include "platform/terminal/term_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -14,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TermKeys keys;
     term_keys_init(&keys, (data[0] & 1) ? "putty" : "xterm", (data[0] & 2) != 0);
     if (data[0] & 4) {
-        term_keys_add(&keys, "\x1b[L", 0x5200);
-        term_keys_add(&keys, "\x1b" "A", 0x4800);
+        term_keys_add(&keys, "\x1b[L", KEY_INS);
+        term_keys_add(&keys, "\x1b" "A", KEY_UP);
     }
     const std::uint8_t *p = data + 1;
     int len = static_cast<int>(size - 1);

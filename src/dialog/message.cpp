@@ -4,7 +4,7 @@
 #include "dialog/place.h"
 #include "display/driver.h"
 #include "image/markup.h"
-#include "window/edit.h"
+#include "platform/pc/keys.h"
 
 void dlg_message(const char *text, std::int16_t row, std::int16_t col, std::int16_t height, std::int16_t width,
                  std::uint8_t attr, BorderProc proc)

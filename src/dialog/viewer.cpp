@@ -10,6 +10,7 @@
 #include "image/image.h"
 #include "image/markup.h"
 #include "image/text.h"
+#include "platform/pc/keys.h"
 #include "support/mem.h"
 #include "window/display.h"
 #include "window/edit.h"

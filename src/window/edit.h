@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/pc/keys.h"
 #include "window/window.h"
 
 // Hooks of a field; any entry may be null.
@@ -13,30 +14,6 @@ struct FieldHooks {
     void (*on_load)(Window *window, std::int16_t index);
     void (*on_store)(Window *window, std::int16_t index);
 };
-
-constexpr std::uint16_t KEY_ESC = 0x011B;
-constexpr std::uint16_t KEY_ENTER = 0x1C0D;
-constexpr std::uint16_t KEY_BACKSPACE = 0x0E08;
-constexpr std::uint16_t KEY_F1 = 0x3B00;
-constexpr std::uint16_t KEY_HOME = 0x4700;
-constexpr std::uint16_t KEY_UP = 0x4800;
-constexpr std::uint16_t KEY_PGUP = 0x4900;
-constexpr std::uint16_t KEY_LEFT = 0x4B00;
-constexpr std::uint16_t KEY_RIGHT = 0x4D00;
-constexpr std::uint16_t KEY_END = 0x4F00;
-constexpr std::uint16_t KEY_DOWN = 0x5000;
-constexpr std::uint16_t KEY_PGDN = 0x5100;
-constexpr std::uint16_t KEY_INS = 0x5200;
-constexpr std::uint16_t KEY_DEL = 0x5300;
-constexpr std::uint16_t KEY_CTRL_LEFT = 0x7300;
-constexpr std::uint16_t KEY_CTRL_RIGHT = 0x7400;
-
-// Low byte in 0x20 .. 0x7E.
-inline bool key_is_printable(std::uint16_t key)
-{
-    std::uint8_t c = static_cast<std::uint8_t>(key & 0xFF);
-    return c >= 0x20 && c <= 0x7E;
-}
 
 // The system-wide help procedure: proc(help context, item number).
 using HelpProc = int (*)(std::int16_t context, std::int16_t item);

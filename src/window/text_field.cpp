@@ -7,6 +7,7 @@
 #include "display/driver.h"
 #include "display/fatal.h"
 #include "display/screen.h"
+#include "platform/pc/keys.h"
 #include "support/mem.h"
 #include "window/border.h"
 #include "window/display.h"

@@ -74,7 +74,7 @@ TEST_F(MessageTest, HeightCutsTheViewport)
 
 TEST_F(MessageTest, OnlyEscClosesTheBox)
 {
-    headless_keys({KEY_ENTER, 'x', KEY_DOWN, KEY_F1, 0x1C0A, KEY_ESC});
+    headless_keys({KEY_ENTER, 'x', KEY_DOWN, KEY_F1, KEY_CTRL_ENTER, KEY_ESC});
     dlg_message("Wait for it", DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
 
     ASSERT_EQ(tap.shots.size(), 6u);

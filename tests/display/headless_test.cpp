@@ -2,17 +2,18 @@
 // read back, and a fresh start for every test.
 #include "display/pc_driver.h"
 #include "display_fixture.h"
+#include "testlib/key_print.h"
 
 TEST(Headless, KeyScriptFeedsTheWaitsInOrder)
 {
     display_reset();
-    headless_keys({0x011B, 0x4800});
+    headless_keys({KEY_ESC, KEY_UP});
     headless_type("aZ1!\r\x1b ~\t\b");
     EXPECT_EQ(headless_keys_left(), 12);
-    const std::uint16_t expected[] = {0x011B, 0x4800, 0x1E61, 0x2C5A, 0x0231, 0x0221, 0x1C0D,
-                                      0x011B, 0x3920, 0x297E, 0x0F09, 0x0E08};
+    const std::uint16_t expected[] = {KEY_ESC, KEY_UP, 0x1E61, 0x2C5A, 0x0231, 0x0221, KEY_ENTER,
+                                      KEY_ESC, 0x3920, 0x297E, KEY_TAB, KEY_BACKSPACE};
     for (std::uint16_t code : expected)
-        EXPECT_EQ(drv_read_key(), code);
+        EXPECT_KEY(drv_read_key(), code);
     EXPECT_EQ(headless_keys_left(), 0);
 }
 
@@ -23,7 +24,7 @@ TEST(Headless, KeyScriptRunningDryFailsClearly)
         {
             display_reset();
             scr_write_text(0, 0, "WAITING HERE", 0x07, 20, 0);
-            headless_keys({0x011B});
+            headless_keys({KEY_ESC});
             drv_read_key();
             drv_read_key();
         },
@@ -89,8 +90,8 @@ TEST(Headless, MachineResetPutsTheDriverBackToProgramStart)
     drv_set_mode(MODE_43_LINES);
     headless_set_time(12, 59, 0, 0);
     drv_ticks();
-    pc_push_key(0x1C0D);
-    headless_keys({0x011B});
+    pc_push_key(KEY_ENTER);
+    headless_keys({KEY_ESC});
     DisplayDriver other = default_driver;
     other.drv_init = nullptr;
     drv_install(&other);

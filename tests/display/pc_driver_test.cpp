@@ -6,6 +6,7 @@
 #include "display/pc_driver.h"
 #include "display_fixture.h"
 #include "platform/pc/pc.h"
+#include "testlib/key_print.h"
 
 namespace {
 
@@ -313,31 +314,31 @@ TEST(PcDriver, KeysReadyReadAndFlush)
     pc_push_key(0x1E61);
     pc_push_key(0x3062);
     pc_push_key(0x2E63);
-    EXPECT_EQ(drv_key_ready(), 0x1E61);
-    EXPECT_EQ(drv_key_ready(), 0x1E61) << "a ready key stays waiting";
-    EXPECT_EQ(drv_read_key(), 0x1E61);
+    EXPECT_KEY(drv_key_ready(), 0x1E61);
+    EXPECT_KEY(drv_key_ready(), 0x1E61) << "a ready key stays waiting";
+    EXPECT_KEY(drv_read_key(), 0x1E61);
     EXPECT_EQ(pc_queued_keys(), 2);
-    pc_push_key(0x011B);
+    pc_push_key(KEY_ESC);
     drv_flush_keys();
     EXPECT_EQ(pc_queued_keys(), 0);
     EXPECT_EQ(drv_key_ready(), 0);
 
-    headless_keys({0x4800, 0x5000});
+    headless_keys({KEY_UP, KEY_DOWN});
     drv_flush_keys();
     EXPECT_EQ(headless_keys_left(), 2) << "scripted keys are typed at the wait, not ahead";
-    EXPECT_EQ(drv_read_key(), 0x4800);
-    EXPECT_EQ(drv_read_key(), 0x5000);
+    EXPECT_KEY(drv_read_key(), KEY_UP);
+    EXPECT_KEY(drv_read_key(), KEY_DOWN);
 }
 
 TEST(PcDriver, InsertTogglesBit7OfTheShiftState)
 {
     display_reset();
     EXPECT_EQ(drv_shift_state(), 0);
-    pc_push_key(0x5200);
+    pc_push_key(KEY_INS);
     EXPECT_EQ(drv_shift_state(), 0x80);
-    pc_push_key(0x5230);  // keypad 0 with Num Lock on: not Insert
+    pc_push_key(KEY_PAD_0);  // Insert's scan code, but a digit: not Insert
     EXPECT_EQ(drv_shift_state(), 0x80);
-    headless_keys({0x5200});
+    headless_keys({KEY_INS});
     drv_read_key();
     drv_read_key();
     drv_read_key();
@@ -355,7 +356,7 @@ TEST(PcDriver, BiosCallsLeaveNoRunTimeError)
         {"set_mode", [] { drv_set_mode(3); }},
         {"key_ready", [] { drv_key_ready(); }},
         {"shift_state", [] { drv_shift_state(); }},
-        {"read_key", [] { pc_push_key(0x1C0D); drv_read_key(); }},
+        {"read_key", [] { pc_push_key(KEY_ENTER); drv_read_key(); }},
     };
     for (const auto &[name, call] : calls) {
         display_reset();

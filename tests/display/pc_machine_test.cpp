@@ -4,6 +4,7 @@
 
 #include "display_fixture.h"
 #include "platform/pc/pc.h"
+#include "testlib/key_print.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ void attach_logger()
 TEST(PcMachine, FrontEndIsAskedToShowTheScreenWhenTheProgramCouldLook)
 {
     attach_logger();
-    pending = {0x1C0D, 0x011B};
-    EXPECT_EQ(drv_read_key(), 0x1C0D);
+    pending = {KEY_ENTER, KEY_ESC};
+    EXPECT_KEY(drv_read_key(), KEY_ENTER);
     EXPECT_EQ(calls, "present;pump -1;");
     calls.clear();
     EXPECT_EQ(drv_key_ready(), 0);
@@ -53,8 +54,8 @@ TEST(PcMachine, FrontEndIsAskedToShowTheScreenWhenTheProgramCouldLook)
     drv_set_cursor(1, 1);
     drv_shift_state();
     EXPECT_EQ(calls, "") << "screen and cursor changes wait for the next look";
-    pc_push_key(0x3B00);
-    EXPECT_EQ(drv_read_key(), 0x3B00);
+    pc_push_key(KEY_F1);
+    EXPECT_KEY(drv_read_key(), KEY_F1);
     EXPECT_EQ(calls, "present;") << "a queued key needs no input pump";
 }
 
@@ -64,8 +65,8 @@ TEST(PcMachine, KeyQueueHolds256KeysAndDropsTheRest)
     for (int i = 0; i < 300; ++i)
         pc_push_key(static_cast<std::uint16_t>(0x1E00 + i));
     EXPECT_EQ(pc_queued_keys(), 256);
-    EXPECT_EQ(drv_read_key(), 0x1E00);
-    pc_push_key(0x011B);
+    EXPECT_KEY(drv_read_key(), 0x1E00);
+    pc_push_key(KEY_ESC);
     drv_flush_keys();
     EXPECT_EQ(pc_queued_keys(), 0);
 }

@@ -203,7 +203,7 @@ TEST_F(EditTest, EnterInAListMenuChoosesTheHighlightedItem)
         {"v c", {'v', 'c', KEY_ENTER}, 1},
         {"v c c", {'v', 'c', 'c', KEY_ENTER}, 2},
         {"v c c b", {'v', 'c', 'c', 'b', KEY_ENTER}, 2},
-        {"upper-case I", {0x1749, KEY_ENTER}, 4},
+        {"upper-case I", {key_from_char('I'), KEY_ENTER}, 4},
         {"ignored keys", {KEY_LEFT, KEY_INS, KEY_BACKSPACE, KEY_ENTER}, 1},
     };
     for (const Case &c : cases) {

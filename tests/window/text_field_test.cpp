@@ -99,7 +99,7 @@ TEST_F(TextFieldTest, KeysEditTheWideField)
         {"home", "ABCDE", false, std::vector<std::uint16_t>{KEY_END, KEY_HOME} + typed("x"), "xBCDE"},
         {"left on slot 0 stays", "ABCDE", false, std::vector<std::uint16_t>{KEY_LEFT} + typed("x"), "xBCDE"},
         {"typing past the value leaves blanks", "AB", false, {KEY_END, KEY_RIGHT, KEY_RIGHT, 'X'}, "AB  X"},
-        {"other keys are ignored", "AB", false, {0x0F09, 0x3C00, KEY_CTRL_LEFT, 0x1E01}, "AB"},
+        {"other keys are ignored", "AB", false, {KEY_TAB, KEY_F2, KEY_CTRL_LEFT, key_ctrl('A')}, "AB"},
     };
     for (const TypingCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/pc/keys.h"
+
 static_assert(std::endian::native == std::endian::little, "the memory image is little-endian, as on the PC");
 
 namespace {
@@ -442,7 +444,7 @@ void pc_push_key(std::uint16_t code)
         return;  // buffer full: the keystroke is lost, as on the PC
     std::uint8_t scan = static_cast<std::uint8_t>(code >> 8);
     std::uint8_t ch = static_cast<std::uint8_t>(code);
-    if (scan == 0x52 && (ch == 0 || ch == 0xE0))  // Insert, not the keypad's 0
+    if (scan == KEY_INS >> 8 && (ch == 0 || ch == 0xE0))  // Insert, not the keypad's 0
         bda8(BDA_SHIFT) ^= 0x80;
     pc.keys[(pc.key_head + pc.key_count) % KEY_QUEUE_SIZE] = code;
     ++pc.key_count;

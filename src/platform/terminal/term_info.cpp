@@ -21,6 +21,8 @@ int collect(int c)
     return c;
 }
 
+// tigetstr and the capability variables hold null for a capability the
+// terminal lacks, and -1 for a name that is no string capability.
 bool present(const char *s) { return s != nullptr && s != reinterpret_cast<const char *>(-1); }
 
 // Appends the expanded string s to out; false when it does not fit.
@@ -49,10 +51,16 @@ int term_info_check(const char *name, int fd)
     return usable;
 }
 
-int term_info_string(const char *cap, int p1, int p2, char *out, int size)
+const char *term_info_get(const char *cap)
 {
     const char *s = tigetstr(cap);
-    if (!present(s) || size <= 0)
+    return present(s) ? s : nullptr;
+}
+
+int term_info_string(const char *cap, int p1, int p2, char *out, int size)
+{
+    const char *s = term_info_get(cap);
+    if (s == nullptr || size <= 0)
         return 0;
     int length = 0;
     if (!append(tiparm(s, p1, p2), out, size, &length))

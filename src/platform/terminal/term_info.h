@@ -5,6 +5,8 @@
 // Looks name up for fd: 1 when it describes a terminal that can address the
 // cursor, 0 when it cannot, -1 when there is no such terminal type.
 int term_info_check(const char *name, int fd);
+// The current terminal's string capability cap as stored, null when it has none.
+const char *term_info_get(const char *cap);
 // The current terminal's string capability cap expanded with up to two
 // parameters, padding included, into out (NUL-terminated); its length, or 0
 // when the terminal lacks it or it does not fit.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/pc/keys.h"
 #include "platform/terminal/term_cp437.h"
 
 namespace {
@@ -21,37 +22,66 @@ enum Named {
 constexpr int M_PLAIN = 0, M_SHIFT = 1, M_CTRL = 2, M_ALT = 3;
 
 const std::uint16_t named_codes[K_NAMED][4] = {
-    {0x4800, 0x4800, 0x8D00, 0x9800}, {0x5000, 0x5000, 0x9100, 0xA000},
-    {0x4B00, 0x4B00, 0x7300, 0x9B00}, {0x4D00, 0x4D00, 0x7400, 0x9D00},
-    {0x4700, 0x4700, 0x7700, 0x9700}, {0x4F00, 0x4F00, 0x7500, 0x9F00},
-    {0x4900, 0x4900, 0x8400, 0x9900}, {0x5100, 0x5100, 0x7600, 0xA100},
-    {0x5200, 0x5200, 0x9200, 0xA200}, {0x5300, 0x5300, 0x9300, 0xA300},
-    {0x3B00, 0x5400, 0x5E00, 0x6800}, {0x3C00, 0x5500, 0x5F00, 0x6900},
-    {0x3D00, 0x5600, 0x6000, 0x6A00}, {0x3E00, 0x5700, 0x6100, 0x6B00},
-    {0x3F00, 0x5800, 0x6200, 0x6C00}, {0x4000, 0x5900, 0x6300, 0x6D00},
-    {0x4100, 0x5A00, 0x6400, 0x6E00}, {0x4200, 0x5B00, 0x6500, 0x6F00},
-    {0x4300, 0x5C00, 0x6600, 0x7000}, {0x4400, 0x5D00, 0x6700, 0x7100},
-    {0x8500, 0x8700, 0x8900, 0x8B00}, {0x8600, 0x8800, 0x8A00, 0x8C00},
-    {0x0F09, 0x0F00, 0x9400, 0xA500}, {0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
-    {0x011B, 0x011B, 0x011B, 0x0100}, {0x0E08, 0x0E08, 0x0E7F, 0x0E00},
+    {KEY_UP, KEY_UP, KEY_CTRL_UP, KEY_ALT_UP},
+    {KEY_DOWN, KEY_DOWN, KEY_CTRL_DOWN, KEY_ALT_DOWN},
+    {KEY_LEFT, KEY_LEFT, KEY_CTRL_LEFT, KEY_ALT_LEFT},
+    {KEY_RIGHT, KEY_RIGHT, KEY_CTRL_RIGHT, KEY_ALT_RIGHT},
+    {KEY_HOME, KEY_HOME, KEY_CTRL_HOME, KEY_ALT_HOME},
+    {KEY_END, KEY_END, KEY_CTRL_END, KEY_ALT_END},
+    {KEY_PGUP, KEY_PGUP, KEY_CTRL_PGUP, KEY_ALT_PGUP},
+    {KEY_PGDN, KEY_PGDN, KEY_CTRL_PGDN, KEY_ALT_PGDN},
+    {KEY_INS, KEY_INS, KEY_CTRL_INS, KEY_ALT_INS},
+    {KEY_DEL, KEY_DEL, KEY_CTRL_DEL, KEY_ALT_DEL},
+    {KEY_F1, KEY_SHIFT_F1, KEY_CTRL_F1, KEY_ALT_F1},
+    {KEY_F2, KEY_SHIFT_F2, KEY_CTRL_F2, KEY_ALT_F2},
+    {KEY_F3, KEY_SHIFT_F3, KEY_CTRL_F3, KEY_ALT_F3},
+    {KEY_F4, KEY_SHIFT_F4, KEY_CTRL_F4, KEY_ALT_F4},
+    {KEY_F5, KEY_SHIFT_F5, KEY_CTRL_F5, KEY_ALT_F5},
+    {KEY_F6, KEY_SHIFT_F6, KEY_CTRL_F6, KEY_ALT_F6},
+    {KEY_F7, KEY_SHIFT_F7, KEY_CTRL_F7, KEY_ALT_F7},
+    {KEY_F8, KEY_SHIFT_F8, KEY_CTRL_F8, KEY_ALT_F8},
+    {KEY_F9, KEY_SHIFT_F9, KEY_CTRL_F9, KEY_ALT_F9},
+    {KEY_F10, KEY_SHIFT_F10, KEY_CTRL_F10, KEY_ALT_F10},
+    {KEY_F11, KEY_SHIFT_F11, KEY_CTRL_F11, KEY_ALT_F11},
+    {KEY_F12, KEY_SHIFT_F12, KEY_CTRL_F12, KEY_ALT_F12},
+    {KEY_TAB, KEY_SHIFT_TAB, KEY_CTRL_TAB, KEY_ALT_TAB},
+    {KEY_ENTER, KEY_ENTER, KEY_CTRL_ENTER, KEY_ALT_ENTER},
+    {KEY_ESC, KEY_ESC, KEY_ESC, KEY_ALT_ESC},
+    {KEY_BACKSPACE, KEY_BACKSPACE, KEY_CTRL_BACKSPACE, KEY_ALT_BACKSPACE},
 };
 
-// Scan codes of the printable characters on the US keyboard, from 0x20.
-const std::uint8_t ascii_scan[0x5F] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // space to /
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0 to ?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @ to O
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P to _
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // ` to o
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // p to ~
-};
-
-// Codes of the numeric keypad in application mode (SS3 j to y), NumLock on.
+// Codes of the numeric keypad in application mode (SS3 j to y), Num Lock on.
 const std::uint16_t keypad_codes[] = {
-    0x372A, 0x4E2B, 0x332C, 0x4A2D, 0x532E, 0x352F,                                  // j k l m n o
-    0x5230, 0x4F31, 0x5032, 0x5133, 0x4B34, 0x4C35, 0x4D36, 0x4737, 0x4838, 0x4939,  // p to y
+    KEY_PAD_STAR, KEY_PAD_PLUS, key_from_char(','), KEY_PAD_MINUS, KEY_PAD_DOT, key_from_char('/'),  // j to o
+    KEY_PAD_0, KEY_PAD_1, KEY_PAD_2, KEY_PAD_3, KEY_PAD_4,
+    KEY_PAD_5, KEY_PAD_6, KEY_PAD_7, KEY_PAD_8, KEY_PAD_9,  // p to y
 };
-constexpr std::uint16_t KEYPAD_EQUALS = 0x0D3D;
+constexpr std::uint16_t KEYPAD_EQUALS = key_from_char('=');
+
+struct TerminfoKey {
+    const char *cap;
+    std::uint16_t code;
+};
+
+// Terminfo key capabilities and their PC codes (the names ending in 5 are
+// Ctrl, in 3 Alt, the bare ones Shift). Earlier entries win a shared sequence.
+const TerminfoKey terminfo_keys[] = {
+    {"kcuu1", KEY_UP},        {"kcud1", KEY_DOWN},     {"kcub1", KEY_LEFT},      {"kcuf1", KEY_RIGHT},
+    {"khome", KEY_HOME},      {"kend", KEY_END},       {"kpp", KEY_PGUP},        {"knp", KEY_PGDN},
+    {"kich1", KEY_INS},       {"kdch1", KEY_DEL},
+    {"kf1", KEY_F1},          {"kf2", KEY_F2},         {"kf3", KEY_F3},          {"kf4", KEY_F4},
+    {"kf5", KEY_F5},          {"kf6", KEY_F6},         {"kf7", KEY_F7},          {"kf8", KEY_F8},
+    {"kf9", KEY_F9},          {"kf10", KEY_F10},       {"kf11", KEY_F11},        {"kf12", KEY_F12},
+    {"kcbt", KEY_SHIFT_TAB},  {"kent", KEY_ENTER},
+    {"kUP5", KEY_CTRL_UP},    {"kDN5", KEY_CTRL_DOWN}, {"kLFT5", KEY_CTRL_LEFT}, {"kRIT5", KEY_CTRL_RIGHT},
+    {"kHOM5", KEY_CTRL_HOME}, {"kEND5", KEY_CTRL_END}, {"kPRV5", KEY_CTRL_PGUP}, {"kNXT5", KEY_CTRL_PGDN},
+    {"kIC5", KEY_CTRL_INS},   {"kDC5", KEY_CTRL_DEL},
+    {"kUP3", KEY_ALT_UP},     {"kDN3", KEY_ALT_DOWN},  {"kLFT3", KEY_ALT_LEFT},  {"kRIT3", KEY_ALT_RIGHT},
+    {"kHOM3", KEY_ALT_HOME},  {"kEND3", KEY_ALT_END},  {"kPRV3", KEY_ALT_PGUP},  {"kNXT3", KEY_ALT_PGDN},
+    {"kIC3", KEY_ALT_INS},    {"kDC3", KEY_ALT_DEL},
+    {"kUP", KEY_UP},          {"kDN", KEY_DOWN},       {"kLFT", KEY_LEFT},       {"kRIT", KEY_RIGHT},
+    {"kHOM", KEY_HOME},       {"kEND", KEY_END},
+};
 
 struct BuiltinKey {
     const char *seq;
@@ -61,40 +91,38 @@ struct BuiltinKey {
 // Sequences of the terminals we know, for whatever their terminfo lacks.
 const BuiltinKey builtin_keys[] = {
     // xterm, tmux and screen, in normal and application cursor mode
-    {"\x1b[A", 0x4800}, {"\x1b[B", 0x5000}, {"\x1b[C", 0x4D00}, {"\x1b[D", 0x4B00},
-    {"\x1bOA", 0x4800}, {"\x1bOB", 0x5000}, {"\x1bOC", 0x4D00}, {"\x1bOD", 0x4B00},
-    {"\x1b[H", 0x4700}, {"\x1b[F", 0x4F00}, {"\x1bOH", 0x4700}, {"\x1bOF", 0x4F00},
-    {"\x1b[2~", 0x5200}, {"\x1b[3~", 0x5300}, {"\x1b[5~", 0x4900}, {"\x1b[6~", 0x5100},
-    {"\x1bOP", 0x3B00}, {"\x1bOQ", 0x3C00}, {"\x1bOR", 0x3D00}, {"\x1bOS", 0x3E00},
-    {"\x1b[15~", 0x3F00}, {"\x1b[17~", 0x4000}, {"\x1b[18~", 0x4100}, {"\x1b[19~", 0x4200},
-    {"\x1b[20~", 0x4300}, {"\x1b[21~", 0x4400}, {"\x1b[23~", 0x8500}, {"\x1b[24~", 0x8600},
-    {"\x1b[1;5D", 0x7300}, {"\x1b[1;5C", 0x7400}, {"\x1b[1;5A", 0x8D00}, {"\x1b[1;5B", 0x9100},
-    {"\x1b[1;5H", 0x7700}, {"\x1b[1;5F", 0x7500}, {"\x1b[Z", 0x0F00}, {"\x1bOM", 0x1C0D},
+    {"\x1b[A", KEY_UP}, {"\x1b[B", KEY_DOWN}, {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
+    {"\x1bOA", KEY_UP}, {"\x1bOB", KEY_DOWN}, {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
+    {"\x1b[H", KEY_HOME}, {"\x1b[F", KEY_END}, {"\x1bOH", KEY_HOME}, {"\x1bOF", KEY_END},
+    {"\x1b[2~", KEY_INS}, {"\x1b[3~", KEY_DEL}, {"\x1b[5~", KEY_PGUP}, {"\x1b[6~", KEY_PGDN},
+    {"\x1bOP", KEY_F1}, {"\x1bOQ", KEY_F2}, {"\x1bOR", KEY_F3}, {"\x1bOS", KEY_F4},
+    {"\x1b[15~", KEY_F5}, {"\x1b[17~", KEY_F6}, {"\x1b[18~", KEY_F7}, {"\x1b[19~", KEY_F8},
+    {"\x1b[20~", KEY_F9}, {"\x1b[21~", KEY_F10}, {"\x1b[23~", KEY_F11}, {"\x1b[24~", KEY_F12},
+    {"\x1b[1;5D", KEY_CTRL_LEFT}, {"\x1b[1;5C", KEY_CTRL_RIGHT}, {"\x1b[1;5A", KEY_CTRL_UP},
+    {"\x1b[1;5B", KEY_CTRL_DOWN}, {"\x1b[1;5H", KEY_CTRL_HOME}, {"\x1b[1;5F", KEY_CTRL_END},
+    {"\x1b[Z", KEY_SHIFT_TAB}, {"\x1bOM", KEY_ENTER},
     // tmux, screen, PuTTY and the Linux console: Home and End as VT220 keys
-    {"\x1b[1~", 0x4700}, {"\x1b[4~", 0x4F00},
+    {"\x1b[1~", KEY_HOME}, {"\x1b[4~", KEY_END},
     // rxvt
-    {"\x1b[7~", 0x4700}, {"\x1b[8~", 0x4F00}, {"\x1bOd", 0x7300}, {"\x1bOc", 0x7400},
-    {"\x1bOa", 0x8D00}, {"\x1bOb", 0x9100}, {"\x1b[7^", 0x7700}, {"\x1b[8^", 0x7500},
-    {"\x1b[5^", 0x8400}, {"\x1b[6^", 0x7600}, {"\x1b[a", 0x4800}, {"\x1b[b", 0x5000},
-    {"\x1b[c", 0x4D00}, {"\x1b[d", 0x4B00},
+    {"\x1b[7~", KEY_HOME}, {"\x1b[8~", KEY_END}, {"\x1bOd", KEY_CTRL_LEFT}, {"\x1bOc", KEY_CTRL_RIGHT},
+    {"\x1bOa", KEY_CTRL_UP}, {"\x1bOb", KEY_CTRL_DOWN}, {"\x1b[7^", KEY_CTRL_HOME}, {"\x1b[8^", KEY_CTRL_END},
+    {"\x1b[5^", KEY_CTRL_PGUP}, {"\x1b[6^", KEY_CTRL_PGDN}, {"\x1b[a", KEY_UP}, {"\x1b[b", KEY_DOWN},
+    {"\x1b[c", KEY_RIGHT}, {"\x1b[d", KEY_LEFT},
     // rxvt and PuTTY: F1 to F4 as VT220 keys
-    {"\x1b[11~", 0x3B00}, {"\x1b[12~", 0x3C00}, {"\x1b[13~", 0x3D00}, {"\x1b[14~", 0x3E00},
+    {"\x1b[11~", KEY_F1}, {"\x1b[12~", KEY_F2}, {"\x1b[13~", KEY_F3}, {"\x1b[14~", KEY_F4},
     // the Linux console
-    {"\x1b[[A", 0x3B00}, {"\x1b[[B", 0x3C00}, {"\x1b[[C", 0x3D00}, {"\x1b[[D", 0x3E00}, {"\x1b[[E", 0x3F00},
+    {"\x1b[[A", KEY_F1}, {"\x1b[[B", KEY_F2}, {"\x1b[[C", KEY_F3}, {"\x1b[[D", KEY_F4}, {"\x1b[[E", KEY_F5},
 };
 
-std::uint16_t scan_code(std::uint8_t ch) { return ascii_scan[ch - 0x20]; }
-
-std::uint16_t printable_code(std::uint8_t ch) { return static_cast<std::uint16_t>(scan_code(ch) << 8 | ch); }
-
-// Alt with a printable key: scan code alone; the digit row has codes of its own.
+// Alt with a printable key: scan code alone; the digit row has codes of its
+// own, and Alt-Space is the space key.
 std::uint16_t alt_printable(std::uint8_t ch)
 {
     if (ch == ' ')
-        return 0x3920;
-    std::uint16_t scan = scan_code(ch);
-    if (scan >= 0x02 && scan <= 0x0D)
-        return static_cast<std::uint16_t>((scan - 0x02 + 0x78) << 8);
+        return key_from_char(' ');
+    std::uint16_t scan = key_scan_code(ch);
+    if (scan >= key_scan_code('1') && scan <= key_scan_code('='))
+        return static_cast<std::uint16_t>(KEY_ALT_1 + ((scan - key_scan_code('1')) << 8));
     return static_cast<std::uint16_t>(scan << 8);
 }
 
@@ -178,7 +206,7 @@ std::uint16_t character_key(int ch, int column)
             return term_keys_byte(static_cast<std::uint8_t>(c & 0x1F));
         return 0;
     }
-    return printable_code(c);
+    return key_from_char(c);
 }
 
 // Length of the CSI or SS3 sequence at buf (buf[0] Esc, buf[1] '[' or 'O'):
@@ -413,27 +441,29 @@ bool term_keys_add(TermKeys *keys, const char *seq, std::uint16_t code)
     return true;
 }
 
+void term_keys_add_terminfo(TermKeys *keys, const char *(*lookup)(const char *cap))
+{
+    for (const TerminfoKey &k : terminfo_keys) {
+        const char *seq = lookup(k.cap);
+        if (seq != nullptr)
+            term_keys_add(keys, seq, k.code);
+    }
+}
+
 std::uint16_t term_keys_byte(std::uint8_t b)
 {
     switch (b) {
-    case 0x00: return 0x0300;
     case 0x08: return named(K_BS, M_PLAIN);
     case 0x09: return named(K_TAB, M_PLAIN);
     case 0x0A: return named(K_ENTER, M_CTRL);
     case 0x0D: return named(K_ENTER, M_PLAIN);
     case 0x1B: return named(K_ESC, M_PLAIN);
-    case 0x1C: return 0x2B1C;
-    case 0x1D: return 0x1B1D;
-    case 0x1E: return 0x071E;
-    case 0x1F: return 0x0C1F;
     case 0x7F: return named(K_BS, M_PLAIN);
     default: break;
     }
-    if (b < 0x20)
-        return static_cast<std::uint16_t>(scan_code(static_cast<std::uint8_t>(b + 0x60)) << 8 | b);
-    if (b < 0x7F)
-        return printable_code(b);
-    return 0;
+    if (b < 0x20)  // Ctrl with @, a letter, \ ] ^ or _
+        return key_ctrl(static_cast<std::uint8_t>(b + 0x40));
+    return key_from_char(b);
 }
 
 int term_keys_decode(const TermKeys *keys, const std::uint8_t *buf, int len, bool timed_out, std::uint16_t *code)

@@ -28,6 +28,10 @@ void term_keys_init(TermKeys *keys, const char *term_name, bool utf8);
 // first one given for a sequence stays. Returns false when not taken.
 bool term_keys_add(TermKeys *keys, const char *seq, std::uint16_t code);
 
+// Adds the sequences of the terminfo key capabilities (kcuu1, kLFT5, ...) in a
+// fixed order; lookup(cap) gives the terminal's string for one, null for none.
+void term_keys_add_terminfo(TermKeys *keys, const char *(*lookup)(const char *cap));
+
 // Decodes one key from the front of buf[0..len). Returns the bytes used, with
 // the key in *code (0 when they make no key), or 0 when buf holds only the
 // start of a sequence that more bytes may complete. With timed_out (no byte

@@ -36,27 +36,6 @@ constexpr int CLOCK_PRESENT_MS = 10;  // at most this often for clock reads
 constexpr int INPUT_MAX = 256;
 constexpr int SHADOW_SIDE = 256;  // rows and columns are 8-bit on the PC
 
-struct TermInfoKey {
-    const char *cap;
-    std::uint16_t code;
-};
-
-// Terminfo key capabilities and their PC codes (the names ending in 5 are
-// Ctrl, in 3 Alt, the bare ones Shift).
-const TermInfoKey terminfo_keys[] = {
-    {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00}, {"khome", 0x4700},
-    {"kend", 0x4F00},  {"kpp", 0x4900},   {"knp", 0x5100},   {"kich1", 0x5200}, {"kdch1", 0x5300},
-    {"kf1", 0x3B00},   {"kf2", 0x3C00},   {"kf3", 0x3D00},   {"kf4", 0x3E00},   {"kf5", 0x3F00},
-    {"kf6", 0x4000},   {"kf7", 0x4100},   {"kf8", 0x4200},   {"kf9", 0x4300},   {"kf10", 0x4400},
-    {"kf11", 0x8500},  {"kf12", 0x8600},  {"kcbt", 0x0F00},  {"kent", 0x1C0D},
-    {"kUP5", 0x8D00},  {"kDN5", 0x9100},  {"kLFT5", 0x7300}, {"kRIT5", 0x7400}, {"kHOM5", 0x7700},
-    {"kEND5", 0x7500}, {"kPRV5", 0x8400}, {"kNXT5", 0x7600}, {"kIC5", 0x9200},  {"kDC5", 0x9300},
-    {"kUP3", 0x9800},  {"kDN3", 0xA000},  {"kLFT3", 0x9B00}, {"kRIT3", 0x9D00}, {"kHOM3", 0x9700},
-    {"kEND3", 0x9F00}, {"kPRV3", 0x9900}, {"kNXT3", 0xA100}, {"kIC3", 0xA200},  {"kDC3", 0xA300},
-    {"kUP", 0x4800},   {"kDN", 0x5000},   {"kLFT", 0x4B00},  {"kRIT", 0x4D00},  {"kHOM", 0x4700},
-    {"kEND", 0x4F00},
-};
-
 struct Front {
     bool started;
     bool utf8;
@@ -426,15 +405,6 @@ int esc_delay_from_environment()
     return static_cast<int>(v);
 }
 
-void load_terminfo_keys()
-{
-    for (const TermInfoKey &k : terminfo_keys) {
-        const char *s = tigetstr(k.cap);
-        if (s != nullptr && s != reinterpret_cast<const char *>(-1))
-            term_keys_add(&front.keys, s, k.code);
-    }
-}
-
 void set_up_colours()
 {
     front.palette = TermPalette{0, false};
@@ -525,10 +495,9 @@ void term_start()
     def_prog_mode();
 
     term_keys_init(&front.keys, term_name, front.utf8);
-    load_terminfo_keys();
+    term_keys_add_terminfo(&front.keys, term_info_get);
     front.esc_delay_ms = esc_delay_from_environment();
-    const char *ss = tigetstr("Ss");
-    front.has_shape = ss != nullptr && ss != reinterpret_cast<const char *>(-1);
+    front.has_shape = term_info_get("Ss") != nullptr;
     front.input_length = 0;
     front.last_present_ms = 0;
     front.shadow_valid = false;

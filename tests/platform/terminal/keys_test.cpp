@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "platform/terminal/term_keys.h"
+#include "testlib/key_print.h"
 
 namespace {
 
 // Decodes bytes as the front end does: everything complete at once, then
 // the rest after the Esc delay.
-std::vector<std::uint16_t> decode(const TermKeys &keys, const std::string &bytes)
+std::vector<Key> decode(const TermKeys &keys, const std::string &bytes)
 {
-    std::vector<std::uint16_t> codes;
+    std::vector<Key> codes;
     const auto *p = reinterpret_cast<const std::uint8_t *>(bytes.data());
     int len = static_cast<int>(bytes.size());
     bool timed_out = false;
@@ -53,7 +54,7 @@ std::string shown(const std::string &bytes)
 
 struct KeyCase {
     const char *bytes;
-    std::vector<std::uint16_t> codes;
+    std::vector<Key> codes;
 };
 
 void expect_keys(const TermKeys &keys, const std::vector<KeyCase> &cases)
@@ -82,10 +83,11 @@ TEST_F(Keys, PrintableAsciiCarriesScanCodes)
 TEST_F(Keys, ControlBytes)
 {
     expect_keys(keys, {
-        {"\r", {0x1C0D}}, {"\n", {0x1C0A}}, {"\t", {0x0F09}}, {"\x7f", {0x0E08}}, {"\b", {0x0E08}},
-        {"\x01", {0x1E01}}, {"\x13", {0x1F13}}, {"\x11", {0x1011}}, {"\x1a", {0x2C1A}},
+        {"\r", {KEY_ENTER}},        {"\n", {KEY_CTRL_ENTER}}, {"\t", {KEY_TAB}},  {"\x7f", {KEY_BACKSPACE}},
+        {"\b", {KEY_BACKSPACE}},    {"\x01", {0x1E01}},       {"\x13", {0x1F13}}, {"\x11", {0x1011}},
+        {"\x1a", {0x2C1A}},
     });
-    EXPECT_EQ(decode(keys, std::string(1, '\0')), std::vector<std::uint16_t>{0x0300});
+    EXPECT_EQ(decode(keys, std::string(1, '\0')), std::vector<Key>{0x0300});
 }
 
 TEST_F(Keys, EscAloneAfterTheDelayAndNeverSplitFromItsSequence)
@@ -94,7 +96,7 @@ TEST_F(Keys, EscAloneAfterTheDelayAndNeverSplitFromItsSequence)
     const std::uint8_t esc[] = {0x1B};
     EXPECT_EQ(term_keys_decode(&keys, esc, 1, false, &code), 0) << "Esc waits for the delay";
     EXPECT_EQ(term_keys_decode(&keys, esc, 1, true, &code), 1);
-    EXPECT_EQ(code, 0x011B);
+    EXPECT_KEY(code, KEY_ESC);
     const char *prefixes[] = {"\x1b[", "\x1b[1", "\x1b[1;", "\x1b[1;5", "\x1bO", "\x1b[[", "\x1b\x1b", "\x1b\x1b["};
     for (const char *p : prefixes) {
         const auto *b = reinterpret_cast<const std::uint8_t *>(p);
@@ -102,10 +104,10 @@ TEST_F(Keys, EscAloneAfterTheDelayAndNeverSplitFromItsSequence)
             << "prefix " << shown(p);
     }
     expect_keys(keys, {
-        {"\x1b", {0x011B}},
-        {"\x1b\x1b", {0x011B, 0x011B}},
+        {"\x1b", {KEY_ESC}},
+        {"\x1b\x1b", {KEY_ESC, KEY_ESC}},
         {"\x1bx", {0x2D00}},              // Alt-X as the terminal's Esc prefix
-        {"\x1b" "1", {0x7800}},           // Alt-1
+        {"\x1b" "1", {KEY_ALT_1}},        // Alt-1
         {"\x1b[", {0x1A00}},              // Alt-[ typed alone
         {"\x1bO", {0x1800}},              // Alt-O typed alone
         {"\x1b[1;", {}},                  // a sequence cut short is dropped, not typed
@@ -113,38 +115,42 @@ TEST_F(Keys, EscAloneAfterTheDelayAndNeverSplitFromItsSequence)
         {"\x1b[99~", {}},                 // well formed but no key
         {"\x1b[?1;2c", {}},               // a terminal report
         {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15~", {}},  // too long to read: dropped with its final byte
-        {"\x1b[A\x1b[B", {0x4800, 0x5000}},
-        {"a\x1b[Cb", {0x1E61, 0x4D00, 0x3062}},
-        {"\x1b\x1b[D", {0x9B00}},         // Alt-Left as Esc before Left (rxvt)
+        {"\x1b[A\x1b[B", {KEY_UP, KEY_DOWN}},
+        {"a\x1b[Cb", {0x1E61, KEY_RIGHT, 0x3062}},
+        {"\x1b\x1b[D", {KEY_ALT_LEFT}},   // Alt-Left as Esc before Left (rxvt)
     });
 }
 
 TEST_F(Keys, XtermTmuxAndScreen)
 {
     expect_keys(keys, {
-        {"\x1b[A", {0x4800}},    {"\x1b[B", {0x5000}},    {"\x1b[C", {0x4D00}},    {"\x1b[D", {0x4B00}},
-        {"\x1bOA", {0x4800}},    {"\x1bOB", {0x5000}},    {"\x1bOC", {0x4D00}},    {"\x1bOD", {0x4B00}},
-        {"\x1b[H", {0x4700}},    {"\x1b[F", {0x4F00}},    {"\x1bOH", {0x4700}},    {"\x1bOF", {0x4F00}},
-        {"\x1b[1~", {0x4700}},   {"\x1b[4~", {0x4F00}},   {"\x1b[5~", {0x4900}},   {"\x1b[6~", {0x5100}},
-        {"\x1b[2~", {0x5200}},   {"\x1b[3~", {0x5300}},   {"\x1bOP", {0x3B00}},    {"\x1bOS", {0x3E00}},
-        {"\x1b[15~", {0x3F00}},  {"\x1b[21~", {0x4400}},  {"\x1b[23~", {0x8500}},  {"\x1b[24~", {0x8600}},
-        {"\x1b[1;5D", {0x7300}}, {"\x1b[1;5C", {0x7400}}, {"\x1b[1;5A", {0x8D00}}, {"\x1b[1;5H", {0x7700}},
-        {"\x1b[5;5~", {0x8400}}, {"\x1b[3;5~", {0x9300}}, {"\x1b[1;3D", {0x9B00}}, {"\x1b[1;2A", {0x4800}},
-        {"\x1b[1;2P", {0x5400}}, {"\x1b[15;5~", {0x6200}}, {"\x1b[1;3P", {0x6800}}, {"\x1b[Z", {0x0F00}},
-        {"\x1bOM", {0x1C0D}},    {"\x1bO5D", {0x7300}},   {"\x1b[5D", {0x7300}},   {"\x1b[1;6D", {0x7300}},
-        {"\x1b[97;5u", {0x1E01}}, {"\x1b[13;2u", {0x1C0D}}, {"\x1b[27;5;9~", {0x9400}},
-        {"\x1bOp", {0x5230}},    {"\x1bOk", {0x4E2B}},    {"\x1bOx", {0x4838}},
+        {"\x1b[A", {KEY_UP}},             {"\x1b[B", {KEY_DOWN}},          {"\x1b[C", {KEY_RIGHT}},
+        {"\x1b[D", {KEY_LEFT}},           {"\x1bOA", {KEY_UP}},            {"\x1bOB", {KEY_DOWN}},
+        {"\x1bOC", {KEY_RIGHT}},          {"\x1bOD", {KEY_LEFT}},          {"\x1b[H", {KEY_HOME}},
+        {"\x1b[F", {KEY_END}},            {"\x1bOH", {KEY_HOME}},          {"\x1bOF", {KEY_END}},
+        {"\x1b[1~", {KEY_HOME}},          {"\x1b[4~", {KEY_END}},          {"\x1b[5~", {KEY_PGUP}},
+        {"\x1b[6~", {KEY_PGDN}},          {"\x1b[2~", {KEY_INS}},          {"\x1b[3~", {KEY_DEL}},
+        {"\x1bOP", {KEY_F1}},             {"\x1bOS", {KEY_F4}},            {"\x1b[15~", {KEY_F5}},
+        {"\x1b[21~", {KEY_F10}},          {"\x1b[23~", {KEY_F11}},         {"\x1b[24~", {KEY_F12}},
+        {"\x1b[1;5D", {KEY_CTRL_LEFT}},   {"\x1b[1;5C", {KEY_CTRL_RIGHT}}, {"\x1b[1;5A", {KEY_CTRL_UP}},
+        {"\x1b[1;5H", {KEY_CTRL_HOME}},   {"\x1b[5;5~", {KEY_CTRL_PGUP}},  {"\x1b[3;5~", {KEY_CTRL_DEL}},
+        {"\x1b[1;3D", {KEY_ALT_LEFT}},    {"\x1b[1;2A", {KEY_UP}},         {"\x1b[1;2P", {KEY_SHIFT_F1}},
+        {"\x1b[15;5~", {KEY_CTRL_F5}},    {"\x1b[1;3P", {KEY_ALT_F1}},     {"\x1b[Z", {KEY_SHIFT_TAB}},
+        {"\x1bOM", {KEY_ENTER}},          {"\x1bO5D", {KEY_CTRL_LEFT}},    {"\x1b[5D", {KEY_CTRL_LEFT}},
+        {"\x1b[1;6D", {KEY_CTRL_LEFT}},   {"\x1b[97;5u", {0x1E01}},        {"\x1b[13;2u", {KEY_ENTER}},
+        {"\x1b[27;5;9~", {KEY_CTRL_TAB}}, {"\x1bOp", {KEY_PAD_0}},         {"\x1bOk", {KEY_PAD_PLUS}},
+        {"\x1bOx", {KEY_PAD_8}},
     });
 }
 
 TEST_F(Keys, RxvtAndLinuxConsole)
 {
     expect_keys(keys, {
-        {"\x1b[7~", {0x4700}},  {"\x1b[8~", {0x4F00}},  {"\x1bOd", {0x7300}},  {"\x1bOc", {0x7400}},
-        {"\x1bOa", {0x8D00}},   {"\x1bOb", {0x9100}},   {"\x1b[11~", {0x3B00}}, {"\x1b[14~", {0x3E00}},
-        {"\x1b[2$", {0x5200}},  {"\x1b[3^", {0x9300}},  {"\x1b[7^", {0x7700}},  {"\x1b[8@", {0x7500}},
-        {"\x1b[a", {0x4800}},   {"\x1b[d", {0x4B00}},
-        {"\x1b[[A", {0x3B00}},  {"\x1b[[B", {0x3C00}},  {"\x1b[[E", {0x3F00}},
+        {"\x1b[7~", {KEY_HOME}},   {"\x1b[8~", {KEY_END}},      {"\x1bOd", {KEY_CTRL_LEFT}},  {"\x1bOc", {KEY_CTRL_RIGHT}},
+        {"\x1bOa", {KEY_CTRL_UP}}, {"\x1bOb", {KEY_CTRL_DOWN}}, {"\x1b[11~", {KEY_F1}},       {"\x1b[14~", {KEY_F4}},
+        {"\x1b[2$", {KEY_INS}},    {"\x1b[3^", {KEY_CTRL_DEL}}, {"\x1b[7^", {KEY_CTRL_HOME}}, {"\x1b[8@", {KEY_CTRL_END}},
+        {"\x1b[a", {KEY_UP}},      {"\x1b[d", {KEY_LEFT}},
+        {"\x1b[[A", {KEY_F1}},     {"\x1b[[B", {KEY_F2}},       {"\x1b[[E", {KEY_F5}},
     });
 }
 
@@ -153,13 +159,13 @@ TEST(KeysPutty, CtrlArrowsAreTheOtherCursorMode)
     TermKeys keys;
     term_keys_init(&keys, "putty-256color", true);
     expect_keys(keys, {
-        {"\x1bOD", {0x7300}},  {"\x1bOC", {0x7400}},  {"\x1bOA", {0x8D00}},  {"\x1bOB", {0x9100}},
-        {"\x1b[D", {0x4B00}},  {"\x1b[C", {0x4D00}},  {"\x1b[11~", {0x3B00}}, {"\x1b[1~", {0x4700}},
-        {"\x1b[4~", {0x4F00}},
+        {"\x1bOD", {KEY_CTRL_LEFT}}, {"\x1bOC", {KEY_CTRL_RIGHT}}, {"\x1bOA", {KEY_CTRL_UP}}, {"\x1bOB", {KEY_CTRL_DOWN}},
+        {"\x1b[D", {KEY_LEFT}},      {"\x1b[C", {KEY_RIGHT}},      {"\x1b[11~", {KEY_F1}},    {"\x1b[1~", {KEY_HOME}},
+        {"\x1b[4~", {KEY_END}},
     });
     // Terminfo cannot take the arrows back from the PuTTY rule.
-    EXPECT_TRUE(term_keys_add(&keys, "\x1bOD", 0x4B00));
-    EXPECT_EQ(decode(keys, "\x1bOD"), std::vector<std::uint16_t>{0x7300});
+    EXPECT_TRUE(term_keys_add(&keys, "\x1bOD", KEY_LEFT));
+    EXPECT_EQ(decode(keys, "\x1bOD"), std::vector<Key>{KEY_CTRL_LEFT});
 }
 
 TEST_F(Keys, Utf8AndLatin1)
@@ -184,32 +190,65 @@ TEST_F(Keys, Utf8AndLatin1)
 
 TEST_F(Keys, TerminfoEntriesComeFirst)
 {
-    EXPECT_TRUE(term_keys_add(&keys, "\x1b[L", 0x5200));    // ansi's Insert
-    EXPECT_TRUE(term_keys_add(&keys, "\x1b[1~", 0x5300));   // overriding the built-in Home
-    EXPECT_FALSE(term_keys_add(&keys, "\x1b[1~", 0x4700));  // the first entry stays
-    EXPECT_TRUE(term_keys_add(&keys, "\x1b" "A", 0x4800));     // a VT52-style pair
-    expect_keys(keys, {{"\x1b[L", {0x5200}}, {"\x1b[1~", {0x5300}}, {"\x1b" "A", {0x4800}}});
+    EXPECT_TRUE(term_keys_add(&keys, "\x1b[L", KEY_INS));    // ansi's Insert
+    EXPECT_TRUE(term_keys_add(&keys, "\x1b[1~", KEY_DEL));   // overriding the built-in Home
+    EXPECT_FALSE(term_keys_add(&keys, "\x1b[1~", KEY_HOME));  // the first entry stays
+    EXPECT_TRUE(term_keys_add(&keys, "\x1b" "A", KEY_UP));     // a VT52-style pair
+    expect_keys(keys, {{"\x1b[L", {KEY_INS}}, {"\x1b[1~", {KEY_DEL}}, {"\x1b" "A", {KEY_UP}}});
 
-    EXPECT_FALSE(term_keys_add(&keys, "k", 0x4800)) << "must start with Esc";
-    EXPECT_FALSE(term_keys_add(&keys, "\x1b", 0x011B)) << "Esc alone is not a sequence";
-    EXPECT_FALSE(term_keys_add(&keys, "\x1b[123456789012345~", 0x4800)) << "too long";
-    EXPECT_FALSE(term_keys_add(&keys, nullptr, 0x4800));
+    EXPECT_FALSE(term_keys_add(&keys, "k", KEY_UP)) << "must start with Esc";
+    EXPECT_FALSE(term_keys_add(&keys, "\x1b", KEY_ESC)) << "Esc alone is not a sequence";
+    EXPECT_FALSE(term_keys_add(&keys, "\x1b[123456789012345~", KEY_UP)) << "too long";
+    EXPECT_FALSE(term_keys_add(&keys, nullptr, KEY_UP));
     while (keys.count < TERM_KEY_TABLE_MAX) {
         std::string seq = "\x1b[" + std::to_string(100 + keys.count) + "~";
-        ASSERT_TRUE(term_keys_add(&keys, seq.c_str(), 0x4800));
+        ASSERT_TRUE(term_keys_add(&keys, seq.c_str(), KEY_UP));
     }
-    EXPECT_FALSE(term_keys_add(&keys, "\x1b[999~", 0x4800)) << "table full";
+    EXPECT_FALSE(term_keys_add(&keys, "\x1b[999~", KEY_UP)) << "table full";
+}
+
+TEST_F(Keys, TerminfoCapabilitiesGiveTheirKeys)
+{
+    // A terminal that sends ansi's Insert, VT52 arrows, and one sequence for two capabilities.
+    term_keys_add_terminfo(&keys, [](const char *cap) -> const char * {
+        const std::pair<const char *, const char *> caps[] = {
+            {"kich1", "\x1b[L"}, {"kcuu1", "\x1b" "A"}, {"kLFT5", "\x1b[1;5D"}, {"kf1", "\x1b[99~"},
+            {"kcbt", "\x1b[99~"},
+        };
+        for (const auto &[name, seq] : caps)
+            if (std::strcmp(name, cap) == 0)
+                return seq;
+        return nullptr;
+    });
+    EXPECT_EQ(keys.count, 4);
+    expect_keys(keys, {
+        {"\x1b[L", {KEY_INS}},         {"\x1b" "A", {KEY_UP}}, {"\x1b[1;5D", {KEY_CTRL_LEFT}},
+        {"\x1b[99~", {KEY_F1}},  // the earlier capability in the table keeps it
+    });
 }
 
 TEST(KeysKnown, TheCodesTheLibraryTestsAreKnown)
 {
-    const std::uint16_t codes[] = {0x011B, 0x1C0D, 0x0E08, 0x4800, 0x5000, 0x4B00, 0x4D00, 0x4700, 0x4F00,
-                                   0x4900, 0x5100, 0x5200, 0x5300, 0x3B00, 0x7300, 0x7400, 0x0F09, 0x1E61};
+    const std::uint16_t codes[] = {
+        KEY_ESC, KEY_ENTER, KEY_BACKSPACE, KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END,
+        KEY_PGUP, KEY_PGDN, KEY_INS, KEY_DEL, KEY_F1, KEY_CTRL_LEFT, KEY_CTRL_RIGHT, KEY_TAB, 0x1E61,
+    };
     for (std::uint16_t c : codes)
-        EXPECT_TRUE(term_keys_known(c)) << std::hex << c;
+        EXPECT_TRUE(term_keys_known(c)) << testing::PrintToString(Key(c));
     EXPECT_FALSE(term_keys_known(0));
     EXPECT_FALSE(term_keys_known(0x1234));
     EXPECT_FALSE(term_keys_known(0xFFFF));
+}
+
+TEST(KeyPrint, FailuresNameTheKeys)
+{
+    const std::pair<std::uint16_t, const char *> cases[] = {
+        {KEY_CTRL_LEFT, "Ctrl-Left"}, {KEY_SHIFT_F1, "Shift-F1"}, {KEY_ALT_F12, "Alt-F12"}, {KEY_PAD_0, "Keypad-0"},
+        {0x1E61, "'a' 1E61"},         {0x1E01, "Ctrl-A"},         {0x0300, "Ctrl-@"},       {0x2D00, "Alt-X"},
+        {0x8300, "Alt-="},            {0x0082, "0082"},
+    };
+    for (const auto &[code, name] : cases)
+        EXPECT_EQ(testing::PrintToString(Key(code)), name);
 }
 
 }  // namespace
