@@ -9,6 +9,8 @@ with these limits inside platform:
                      platform/headless) and main.cpp;
   platform/terminal  only from main.cpp;
   platform/headless  from nothing in the tree (it is the tests' front end).
+One header is open beyond its part's limits: platform/pc/keys.h, the PC key
+codes, which every layer from platform up reads keys by.
 The command line (cli) is read by main.cpp alone and stands beside platform,
 over support. main.cpp stands above every layer. A quoted include with a
 folder that is not a layer's is an error as well, so that nothing slips past
@@ -35,6 +37,8 @@ RESTRICTED = {
     "platform/headless": set(),
     "cli": {"main"},
 }
+# Headers that every layer from platform up may include, whatever their part.
+OPEN_HEADERS = {"platform/pc/keys.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]*)"')
 
 
@@ -55,7 +59,9 @@ def rank(part):
     return RANK["platform"] if part.startswith("platform/") else RANK[part]
 
 
-def allowed(source, target):
+def allowed(source, target, header=None):
+    if header in OPEN_HEADERS:
+        return rank(source) >= RANK["platform"]
     if source == target:
         return True
     if target in RESTRICTED:
@@ -85,7 +91,7 @@ def check(root):
                     break
                 if target is None:
                     problems.append(f'{where}: "{m.group(1)}" is not in a layer\'s folder')
-                elif not allowed(source, target):
+                elif not allowed(source, target, m.group(1)):
                     problems.append(f'{where}: {source} may not include {target} ("{m.group(1)}")')
     return problems
 
@@ -116,6 +122,8 @@ def self_test():
             "dialog/menu.cpp": '#include <cstdio>\n#include "window/window.h"\n// #include "generator/run.h"\n'
                                '#include "generator/run.h"\n',
             "image/text.cpp": '#include "../window/window.h"\n#include "generated.h"\n',
+            "window/edit.h": '#include "platform/pc/keys.h"\n#include "platform/pc/pc.h"\n',
+            "support/mem.cpp": '#include "platform/pc/keys.h"\n',
         }
         for rel, text in tree.items():
             os.makedirs(os.path.join(root, os.path.dirname(rel)), exist_ok=True)
@@ -126,6 +134,8 @@ def self_test():
             f'{root}/dialog/menu.cpp:4: dialog may not include generator ("generator/run.h")',
             f'{root}/image/text.cpp:1: "../window/window.h" is not in a layer\'s folder',
             f'{root}/platform/headless/headless.cpp:3: platform/headless may not include display ("display/driver.h")',
+            f'{root}/support/mem.cpp:1: support may not include platform/pc ("platform/pc/keys.h")',
+            f'{root}/window/edit.h:2: window may not include platform/pc ("platform/pc/pc.h")',
         ]
         if got != want:
             failures.append("report")
