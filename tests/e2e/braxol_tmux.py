@@ -26,7 +26,7 @@ class Run:
 
     serial = 0
 
-    def __init__(self, files, width=80, height=25):
+    def __init__(self, files, width=80, height=25, args=()):
         Run.serial += 1
         self.socket = f"braxol-run-{os.getpid()}-{Run.serial}"
         self.home = tempfile.mkdtemp(prefix="braxol-run-")
@@ -41,7 +41,7 @@ class Run:
                     "set -g status off\nset -g remain-on-exit on\nset -g escape-time 0\n")
         h = shlex.quote(self.home)
         script = (f"cd {shlex.quote(self.dir)} && stty -g > {h}/stty.before; "
-                  f"{shlex.quote(BRAXOL)} 2> {h}/stderr; echo $? > {h}/status.tmp; "
+                  f"{shlex.join([BRAXOL, *args])} 2> {h}/stderr; echo $? > {h}/status.tmp; "
                   f"stty -g > {h}/stty.after; mv {h}/status.tmp {h}/status")
         self.env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", HOME=self.home)
         self.env.pop("TMUX", None)
