@@ -16,8 +16,6 @@ void dos_abort()
     dos_exit(EXIT_ABORT);
 }
 
-void dos_cputs(const char *text) { std::fputs(text, stdout); }
-
 void dos_eputs(const char *text)
 {
     std::fputs(text, stderr);

@@ -9,6 +9,5 @@ constexpr int EXIT_ABORT = 3;
 // Writes "Abnormal program termination" and CR LF to standard error and ends
 // the process with EXIT_ABORT, through dos_exit.
 [[noreturn]] void dos_abort();
-// Writes the text to standard output / standard error as it is.
-void dos_cputs(const char *text);
+// Writes the text to standard error as it is.
 void dos_eputs(const char *text);
