@@ -84,7 +84,12 @@ int make_held_file(const char *name)
     int fd = memfd_create(name, MFD_CLOEXEC);
     if (fd >= 0)
         return fd;
-    char path[] = "/tmp/braxol-XXXXXX";
+    // No memfd: an unlinked file in the temporary directory instead.
+    const char *dir = std::getenv("TMPDIR");
+    char path[4096];
+    if (dir == nullptr || dir[0] == '\0' ||
+        std::snprintf(path, sizeof path, "%s/braxol-XXXXXX", dir) >= static_cast<int>(sizeof path))
+        std::snprintf(path, sizeof path, "/tmp/braxol-XXXXXX");
     fd = mkstemp(path);
     if (fd >= 0) {
         unlink(path);
