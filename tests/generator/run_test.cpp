@@ -9,6 +9,7 @@
 #include "gen_fixture.h"
 #include "generator/dir_search.h"
 #include "generator/include_scan.h"
+#include "testlib/capture.h"
 #include "testlib/screen_picture.h"
 
 namespace {
@@ -145,9 +146,9 @@ TEST_F(GenRun, FinalMessageThenTheMakefileInTheViewerThenAClearedScreen)
 TEST_F(GenRun, ACompletedRunWritesNothingToStandardError)
 {
     put_file("a.c", "");
-    ::testing::internal::CaptureStderr();
+    StderrCapture err;
     run_answering({ProjectLibrary});
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(err.take(), "");
 }
 
 TEST_F(GenRunDeathTest, NoSourcesEndWithStatus94)
