@@ -18,23 +18,49 @@
 
 namespace {
 
-// Waits (up to about 10 s) until thread tid is blocked in write(2).
-void wait_blocked_in_write(pid_t tid)
+// The number of the system call that thread tid is in, or -1 when it is
+// running or /proc does not show it.
+long current_syscall(pid_t tid)
 {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", static_cast<int>(tid));
-    for (int i = 0; i < 10000; ++i) {
-        long nr = -1;
-        if (FILE *f = std::fopen(path, "r")) {
-            if (std::fscanf(f, "%ld", &nr) != 1)
-                nr = -1;
-            std::fclose(f);
+    long nr = -1;
+    if (FILE *f = std::fopen(path, "r")) {
+        if (std::fscanf(f, "%ld", &nr) != 1)
+            nr = -1;
+        std::fclose(f);
+    }
+    return nr;
+}
+
+// Whether /proc shows the system call a blocked thread is in (some sandboxes
+// hide it): a helper looks at this thread while it waits to join the helper.
+bool syscalls_visible()
+{
+    pid_t waiting = gettid();
+    bool seen = false;
+    std::thread look([&] {
+        for (int i = 0; i < 1000 && !seen; ++i) {
+            seen = current_syscall(waiting) >= 0;
+            if (!seen)
+                usleep(1000);
         }
-        if (nr == SYS_write)
+    });
+    look.join();
+    return seen;
+}
+
+// Waits (up to about 10 s) until thread tid is blocked in write(2).
+void wait_blocked_in_write(pid_t tid)
+{
+    for (int i = 0; i < 10000; ++i) {
+        if (current_syscall(tid) == SYS_write)
             return;
         usleep(1000);
     }
 }
+
+constexpr const char *NO_SYSCALLS = "/proc/self/task/*/syscall cannot be read here, so a blocked write cannot be seen";
 
 // A pseudo-terminal whose modes the child changes, as the front end does.
 class Guard : public testing::Test {
@@ -198,12 +224,16 @@ TEST_F(GuardDeathTest, CtrlZIgnoredByTheParentDoesNotSuspend)
 
 TEST_F(GuardDeathTest, ASecondSignalWaitsUntilTheFirstHasRestored)
 {
+    if (!syscalls_visible())
+        GTEST_SKIP() << NO_SYSCALLS;
     EXPECT_EXIT(interrupt_the_restore(), testing::KilledBySignal(SIGINT), "");
     expect_modes_restored();
 }
 
 TEST_F(GuardDeathTest, ASignalWhileGivingBackWaitsForTheHeldOutput)
 {
+    if (!syscalls_visible())
+        GTEST_SKIP() << NO_SYSCALLS;
     int out[2], ready[2];
     ASSERT_EQ(pipe(out), 0);
     ASSERT_EQ(pipe(ready), 0);
