@@ -10,17 +10,18 @@
 
 namespace {
 
+using namespace std::string_literals;
 using DosFile = ScratchDir;
 
 TEST_F(DosFile, ReadsBytesUnchanged)
 {
-    const std::string bytes("a\r\nb\x1a\0c\r", 9);
+    const std::string bytes = "a\r\nb\x1a\0c\r"s;
     put_file("f.c", bytes);
     int h = dos_open("f.c");
     ASSERT_GE(h, 0);
     char buffer[32] = {};
-    EXPECT_EQ(dos_read(h, buffer, sizeof buffer), 9);
-    EXPECT_EQ(std::string(buffer, 9), bytes);
+    EXPECT_EQ(dos_read(h, buffer, sizeof buffer), static_cast<long>(bytes.size()));
+    EXPECT_EQ(std::string(buffer, bytes.size()), bytes);
     EXPECT_EQ(dos_read(h, buffer, sizeof buffer), 0);
     EXPECT_EQ(dos_close(h), 0);
 }
