@@ -11,7 +11,7 @@
 #include "testlib/driver_tap.h"
 #include "testlib/machine.h"
 #include "window/border.h"
-#include "window/display.h"
+#include "window/view.h"
 #include "window/window.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "image/image.h"
 #include "image/markup.h"
 #include "image/text.h"
-#include "window/display.h"
+#include "window/view.h"
 #include "window/edit.h"
 #include "window/window.h"
 

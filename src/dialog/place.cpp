@@ -8,7 +8,7 @@
 #include "image/markup.h"
 #include "image/text.h"
 #include "support/mem.h"
-#include "window/display.h"
+#include "window/view.h"
 
 namespace {
 

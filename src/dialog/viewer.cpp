@@ -12,8 +12,8 @@
 #include "image/text.h"
 #include "platform/pc/keys.h"
 #include "support/mem.h"
-#include "window/display.h"
-#include "window/edit.h"
+#include "window/hooks.h"
+#include "window/view.h"
 #include "window/window.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "image/markup.h"
 #include "platform/dos/process.h"
 #include "window/border.h"
-#include "window/display.h"
+#include "window/view.h"
 #include "window/edit.h"
 #include "window/text_field.h"
 #include "window/window.h"

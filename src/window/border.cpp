@@ -1,5 +1,7 @@
 // Attaching, detaching and messaging a window's border procedure, and the
-// multi-line text writer the frames use for titles.
+// multi-line text writer the frames use for titles. The border is the second
+// part of the window object of window.cpp: it moves the viewport clear of the
+// screen edge and updates the edit cursor through the window's own calls.
 #include "window/border.h"
 
 #include "display/fatal.h"

@@ -1,22 +1,13 @@
-// The form editor: hook callers, the edit loop, moving between fields,
-// hotkeys, the shared key handlers, the menu hooks and the help procedure.
+// The form editor: the edit loop, moving between fields, hotkeys, the shared
+// key handlers and the menu hooks.
 #include "window/edit.h"
 
 #include "display/driver.h"
 #include "display/fatal.h"
 #include "window/border.h"
-#include "window/display.h"
+#include "window/view.h"
 
 namespace {
-
-HelpProc g_help_proc = nullptr;
-
-// The field's hook table; a field without one has all hooks null.
-const FieldHooks *hooks_of(const Window *window, std::int16_t index)
-{
-    const Field *field = img_field(window->image, index);
-    return field ? field->hooks : nullptr;
-}
 
 bool is_protected(const Window *window, std::int16_t index)
 {
@@ -83,46 +74,6 @@ void menu_key(Window *window, int (*nav_keys)(Window *, std::uint16_t))
 }
 
 }  // namespace
-
-void win_set_help_proc(HelpProc proc) { g_help_proc = proc; }
-
-int win_call_help(std::int16_t context, std::int16_t item) { return g_help_proc ? g_help_proc(context, item) : 0; }
-
-void win_call_enter(Window *window, std::int16_t index)
-{
-    const FieldHooks *hooks = hooks_of(window, index);
-    if (hooks && hooks->on_enter)
-        hooks->on_enter(window);
-}
-
-std::int16_t win_call_leave(Window *window, std::int16_t index)
-{
-    const FieldHooks *hooks = hooks_of(window, index);
-    return hooks && hooks->on_leave ? hooks->on_leave(window) : 1;
-}
-
-void win_call_key(Window *window, std::int16_t index)
-{
-    const FieldHooks *hooks = hooks_of(window, index);
-    if (hooks && hooks->on_key)
-        hooks->on_key(window);
-    else
-        window->flags |= WIN_DONE;
-}
-
-void win_call_load(Window *window, std::int16_t index)
-{
-    const FieldHooks *hooks = hooks_of(window, index);
-    if (hooks && hooks->on_load)
-        hooks->on_load(window, index);
-}
-
-void win_call_store(Window *window, std::int16_t index)
-{
-    const FieldHooks *hooks = hooks_of(window, index);
-    if (hooks && hooks->on_store)
-        hooks->on_store(window, index);
-}
 
 std::int16_t win_edit(Window *window)
 {

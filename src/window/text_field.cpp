@@ -10,7 +10,8 @@
 #include "platform/pc/keys.h"
 #include "support/mem.h"
 #include "window/border.h"
-#include "window/display.h"
+#include "window/edit.h"
+#include "window/view.h"
 
 std::int16_t win_saved_shape = 0;
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "window/edit.h"
+#include "window/hooks.h"
 #include "window/window.h"
 
 // Cursor shape from before the current text field was entered.

@@ -1,5 +1,7 @@
 // Window records: opening and closing, the validity check, attributes and
-// placement, and saving the screen under a window's frame.
+// placement, and saving the screen under a window's frame. A window and its
+// border are one object in two parts: this file keeps the window and detaches
+// its border on close; border.cpp attaches and messages the border.
 #include "window/window.h"
 
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include "support/mem.h"
 #include "support/quarantine.h"
 #include "window/border.h"
-#include "window/display.h"
 
 namespace {
 

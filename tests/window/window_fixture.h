@@ -22,7 +22,7 @@
 #include "testlib/machine.h"
 #include "testlib/mem_fault.h"
 #include "window/border.h"
-#include "window/display.h"
+#include "window/view.h"
 #include "window/edit.h"
 #include "window/text_field.h"
 #include "window/window.h"

@@ -1,4 +1,4 @@
-// Window display: showing, field attributes and clipping, the cursor, making
+// The window view: showing, field attributes and clipping, the cursor, making
 // a field current, scrolling with hardware scrolls, revealing and paging.
 #include <functional>
 
@@ -23,7 +23,7 @@ const FieldHooks LOGGING_HOOKS = {
     .on_store = nullptr,
 };
 
-class DisplayTest : public WindowTest {
+class ViewTest : public WindowTest {
 protected:
     void SetUp() override
     {
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(DisplayTest, ShowWithNoFlagsOnlyBracketsAnUpdate)
+TEST_F(ViewTest, ShowWithNoFlagsOnlyBracketsAnUpdate)
 {
     Window *w = open(form(5, true));
     install_recorder();
@@ -61,7 +61,7 @@ TEST_F(DisplayTest, ShowWithNoFlagsOnlyBracketsAnUpdate)
     EXPECT_EQ(rec.calls, 2);
 }
 
-TEST_F(DisplayTest, ShowDrawsLinesAndFieldsInTheViewport)
+TEST_F(ViewTest, ShowDrawsLinesAndFieldsInTheViewport)
 {
     Window *w = open(form(30, true));
     win_set_attributes(w, 0x1E, 0x07, 0x70);
@@ -78,7 +78,7 @@ struct AttrCase {
     std::uint8_t attr;
 };
 
-TEST_F(DisplayTest, FieldAttributeFollowsEditingCurrentAndOwnAttributes)
+TEST_F(ViewTest, FieldAttributeFollowsEditingCurrentAndOwnAttributes)
 {
     const AttrCase cases[] = {
         {true, true, false, 0x70}, {true, true, true, 0x2B},   {true, false, false, 0x1E},
@@ -104,7 +104,7 @@ TEST_F(DisplayTest, FieldAttributeFollowsEditingCurrentAndOwnAttributes)
     }
 }
 
-TEST_F(DisplayTest, FieldsAreClippedToTheViewport)
+TEST_F(ViewTest, FieldsAreClippedToTheViewport)
 {
     Image *image = keep(img_create());
     img_printf(image, "@p[0,2]@f[ABCDEF]@p[0,30]x", nullptr, nullptr);
@@ -132,7 +132,7 @@ TEST_F(DisplayTest, FieldsAreClippedToTheViewport)
     }
 }
 
-TEST_F(DisplayTest, FieldRowsEndAtTheLastImageRowANumberCanHold)
+TEST_F(ViewTest, FieldRowsEndAtTheLastImageRowANumberCanHold)
 {
     Window *w = open(form(3, true));
     win_set_height(w, 2);
@@ -146,7 +146,7 @@ TEST_F(DisplayTest, FieldRowsEndAtTheLastImageRowANumberCanHold)
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(DisplayTest, PaintingAFieldOutsideTheViewportIsFatal)
+TEST_F(ViewTest, PaintingAFieldOutsideTheViewportIsFatal)
 {
     Window *w = open(form(30, true));
     win_set_height(w, 5);
@@ -165,7 +165,7 @@ TEST_F(DisplayTest, PaintingAFieldOutsideTheViewportIsFatal)
     EXPECT_FATAL(win_set_field(nullptr, 0), 117);
 }
 
-TEST_F(DisplayTest, RefreshingAHiddenFieldDrawsNothingAndLeavesTheCursor)
+TEST_F(ViewTest, RefreshingAHiddenFieldDrawsNothingAndLeavesTheCursor)
 {
     Window *w = open(form(30, true));
     win_set_height(w, 5);
@@ -175,7 +175,7 @@ TEST_F(DisplayTest, RefreshingAHiddenFieldDrawsNothingAndLeavesTheCursor)
     EXPECT_EQ(rec.calls, 0);
 }
 
-TEST_F(DisplayTest, SetFieldRepaintsBothFieldsAndMovesTheCursorWithoutHooks)
+TEST_F(ViewTest, SetFieldRepaintsBothFieldsAndMovesTheCursorWithoutHooks)
 {
     Window *w = open(form(5, true));
     win_set_attributes(w, 0x1E, 0x07, 0x70);
@@ -203,7 +203,7 @@ struct ScrollCase {
     int redraw_first, redraw_last;  // screen rows redrawn
 };
 
-TEST_F(DisplayTest, ScrollMovesTheScreenAndRedrawsOnlyUncoveredRows)
+TEST_F(ViewTest, ScrollMovesTheScreenAndRedrawsOnlyUncoveredRows)
 {
     // A 10-row viewport on screen rows 2 .. 11, starting at image row 15.
     const ScrollCase cases[] = {
@@ -254,7 +254,7 @@ TEST_F(DisplayTest, ScrollMovesTheScreenAndRedrawsOnlyUncoveredRows)
     }
 }
 
-TEST_F(DisplayTest, ScrollingAOneRowStepOfA19RowViewerCostsOneScrollAndOneRow)
+TEST_F(ViewTest, ScrollingAOneRowStepOfA19RowViewerCostsOneScrollAndOneRow)
 {
     Window *w = open(keep(make_lines_image(200, 78)));
     win_set_border(w, win_titled_frame);
@@ -281,7 +281,7 @@ TEST_F(DisplayTest, ScrollingAOneRowStepOfA19RowViewerCostsOneScrollAndOneRow)
                 rec.scrolls.size(), rec.write_rows.size(), cells, text_rows.size());
 }
 
-TEST_F(DisplayTest, TheCursorIsHiddenWhileItsSlotIsScrolledAway)
+TEST_F(ViewTest, TheCursorIsHiddenWhileItsSlotIsScrolledAway)
 {
     Window *w = open(form(40, true));
     win_set_height(w, 10);
@@ -304,7 +304,7 @@ TEST_F(DisplayTest, TheCursorIsHiddenWhileItsSlotIsScrolledAway)
     EXPECT_EQ(row, 25);
 }
 
-TEST_F(DisplayTest, RevealScrollsJustEnoughToShowAField)
+TEST_F(ViewTest, RevealScrollsJustEnoughToShowAField)
 {
     Image *image = keep(img_create());
     img_printf(image, "@p[0,0]@f[A]@p[20,0]@f[B]@p[2,30]@f[CCCCC]@p[3,10]@f[DDDDDDDDDDDDDDDDDDDD]@p[25,50]x",
@@ -343,7 +343,7 @@ struct NavCase {
     std::int16_t result, new_scroll_row, new_scroll_col, new_field;
 };
 
-TEST_F(DisplayTest, PagingAndScrollingChooseTheCurrentFieldByTheView)
+TEST_F(ViewTest, PagingAndScrollingChooseTheCurrentFieldByTheView)
 {
     // 40 rows with one field per row; viewport 10 rows.
     const NavCase vertical[] = {
@@ -400,7 +400,7 @@ TEST_F(DisplayTest, PagingAndScrollingChooseTheCurrentFieldByTheView)
     }
 }
 
-TEST_F(DisplayTest, PagingAtTheEndsDrawsNothing)
+TEST_F(ViewTest, PagingAtTheEndsDrawsNothing)
 {
     Window *w = open(form(40, true));
     win_set_height(w, 10);
@@ -411,7 +411,7 @@ TEST_F(DisplayTest, PagingAtTheEndsDrawsNothing)
     EXPECT_EQ(rec.calls, 0);
 }
 
-TEST_F(DisplayTest, PagingWithoutFieldsScrollsTheView)
+TEST_F(ViewTest, PagingWithoutFieldsScrollsTheView)
 {
     Window *w = open(form(25, false));
     win_set_height(w, 10);
@@ -424,7 +424,7 @@ TEST_F(DisplayTest, PagingWithoutFieldsScrollsTheView)
     EXPECT_EQ(w->cur_field, -1);
 }
 
-TEST_F(DisplayTest, ScrollDownByANegativeCountRedrawsTheWholeViewport)
+TEST_F(ViewTest, ScrollDownByANegativeCountRedrawsTheWholeViewport)
 {
     Window *w = open(form(40, true));
     win_set_height(w, 10);
@@ -434,7 +434,7 @@ TEST_F(DisplayTest, ScrollDownByANegativeCountRedrawsTheWholeViewport)
     EXPECT_EQ(rows_written().size(), 10u);
 }
 
-TEST_F(DisplayTest, ARefusingLeaveHookStopsPagingWhileEditing)
+TEST_F(ViewTest, ARefusingLeaveHookStopsPagingWhileEditing)
 {
     Window *w = open(form(40, true));
     win_set_height(w, 10);

@@ -1,6 +1,6 @@
 // Drawing a window and its fields, the edit cursor, making a field current,
 // scrolling with a hardware scroll where it can, revealing fields and paging.
-#include "window/display.h"
+#include "window/view.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include "display/fatal.h"
 #include "display/screen.h"
 #include "window/border.h"
-#include "window/edit.h"
+#include "window/hooks.h"
 
 namespace {
 
