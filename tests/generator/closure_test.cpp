@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos/scratch_dir.h"
+#include "gen_fixture.h"
 
 namespace {
 
@@ -111,6 +111,31 @@ TEST_F(Closure, SourcesShareWhatWasReadAndEachGetsItsOwnClosure)
 TEST_F(Closure, AMissingSourceHasNoDependencies)
 {
     EXPECT_EQ(closure_of("none.c"), "");
+}
+
+using ClosureDeathTest = GenDir;
+
+TEST_F(ClosureDeathTest, OutOfMemoryEndsWithStatus98)
+{
+    put_file("main.c", "#include \"a.h\"\n#include \"none.h\"\n");
+    put_file("a.h", "#include \"b.h\"\n");
+    put_file("b.h", "");
+    long before = mem_alloc_count();
+    EXPECT_EQ(closure_of("main.c"), "a.h b.h");
+    const long made = mem_alloc_count() - before;
+    gen_closure_reset();
+    ASSERT_GE(made, 8);
+    for (long nth = 1; nth <= made; ++nth) {
+        SCOPED_TRACE(nth);
+        keys({KEY_ESC});
+        EXPECT_EXIT(
+            {
+                std::atexit(print_last_box);
+                mem_fail_nth(nth);
+                closure_of("main.c");
+            },
+            testing::ExitedWithCode(EXIT_NODE_MEMORY), "^MALLOC ERROR\n\\[box: MALLOC ERROR Press ESC\\]$");
+    }
 }
 
 TEST(ClosureJoin, Paths)
