@@ -7,15 +7,20 @@
 #include "display/fatal.h"
 #include "support/mem.h"
 
-#define ATTR_ROW(b)                                                                                              \
-    b + 0, b + 1, b + 2, b + 3, b + 4, b + 5, b + 6, b + 7, b + 8, b + 9, b + 10, b + 11, b + 12, b + 13, b + 14, \
-        b + 15
-std::uint8_t attr_map[256] = {
-    ATTR_ROW(0x00), ATTR_ROW(0x10), ATTR_ROW(0x20), ATTR_ROW(0x30), ATTR_ROW(0x40), ATTR_ROW(0x50),
-    ATTR_ROW(0x60), ATTR_ROW(0x70), ATTR_ROW(0x80), ATTR_ROW(0x90), ATTR_ROW(0xA0), ATTR_ROW(0xB0),
-    ATTR_ROW(0xC0), ATTR_ROW(0xD0), ATTR_ROW(0xE0), ATTR_ROW(0xF0),
-};
-#undef ATTR_ROW
+namespace {
+
+// Every attribute stands for itself.
+constexpr std::array<std::uint8_t, 256> identity_attr_map()
+{
+    std::array<std::uint8_t, 256> map{};
+    for (std::size_t i = 0; i < map.size(); ++i)
+        map[i] = static_cast<std::uint8_t>(i);
+    return map;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 256> attr_map = identity_attr_map();
 int attr_map_on = 1;
 Cell *scratch_row = nullptr;
 int scratch_cells = 0;

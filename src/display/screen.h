@@ -1,14 +1,15 @@
 // Screen cell primitives: clipped runs of text with one attribute or one
 // attribute per character, single cells, attribute rewrites, and readers.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "display/driver.h"
 
-extern std::uint8_t attr_map[256];  // attribute translation table (identity at start)
-extern int attr_map_on;             // nonzero: translation applied (1 at start)
-extern Cell *scratch_row;           // one-row work buffer of the run primitives
-extern int scratch_cells;           // its capacity in cells
+extern std::array<std::uint8_t, 256> attr_map;  // attribute translation table (identity at start)
+extern int attr_map_on;                         // nonzero: translation applied (1 at start)
+extern Cell *scratch_row;                       // one-row work buffer of the run primitives
+extern int scratch_cells;                       // its capacity in cells
 
 std::uint8_t scr_map_attr(std::uint8_t attr);
 std::uint8_t scr_set_map_attr(std::uint8_t attr, std::uint8_t value);
