@@ -3,11 +3,13 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "dialog/place.h"
 #include "display/driver.h"
 #include "image/image.h"
+#include "image/line_store.h"
 #include "image/markup.h"
 #include "image/text.h"
 #include "platform/pc/keys.h"
@@ -69,12 +71,15 @@ const ViewerKey viewer_keys[] = {
     {.key = KEY_CTRL_RIGHT, .action = viewer_last_cols},
 };
 
+// The viewer's copy of a text, and its attributes, take this many bytes more than the text.
+constexpr std::size_t BLOCK_SLACK = 10;
+
 // An image holds at most 32767 lines in at most 65535 bytes: a longer text is
 // shown cut after its last line that fits (the viewer adds one line feed).
 std::size_t viewable_length(const char *text)
 {
-    constexpr std::size_t max_lines = 32767;
-    constexpr std::size_t max_bytes = 65535 - 10;
+    constexpr std::size_t max_lines = INT16_MAX;
+    constexpr std::size_t max_bytes = LINES_MAX_CAPACITY - BLOCK_SLACK;
     std::size_t lines = 1;
     std::size_t i = 0;
     for (; text[i] && i < max_bytes; ++i)
@@ -99,8 +104,8 @@ void dlg_view_text(const char *title, const char *text, std::int16_t row, std::i
     if (!text)
         text = "";
     std::size_t length = viewable_length(text);
-    char *block = static_cast<char *>(mem_alloc(length + 10));
-    std::uint8_t *attrs = static_cast<std::uint8_t *>(mem_alloc(length + 10));
+    char *block = static_cast<char *>(mem_alloc(length + BLOCK_SLACK));
+    std::uint8_t *attrs = static_cast<std::uint8_t *>(mem_alloc(length + BLOCK_SLACK));
     if (!block || !attrs) {
         mem_free(block);
         mem_free(attrs);

@@ -28,7 +28,7 @@ Cell *block_cells(SavedRect *block)
 
 std::size_t block_bytes(int height, int width)
 {
-    return (static_cast<std::size_t>(height) * static_cast<std::size_t>(width) + 5) * 2;
+    return HEADER_BYTES + static_cast<std::size_t>(height) * static_cast<std::size_t>(width) * sizeof(Cell);
 }
 
 bool rect_empty(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right)
