@@ -1,7 +1,8 @@
-// The emulated PC: what the BIOS, the DOS clock, the I/O ports and the video
-// buffer gave the original program, for the PC driver to be written against.
-// Front ends (the user's terminal, or the headless one of the tests) attach to
-// it to show its screen and to feed its keyboard.
+// The emulated PC that the PC driver runs on: real-mode memory with the BIOS
+// data area and the text buffers, the BIOS video and keyboard services, the
+// DOS clock and the I/O ports. A front end (the user's terminal, or the
+// headless one of the tests) attaches to it to show its screen and to feed
+// its keyboard.
 #pragma once
 #include <cstdint>
 
