@@ -73,17 +73,21 @@ Field *fld_create(const char *tmpl, char *bound_string, const FieldHooks *hooks,
 
 void fld_destroy(Field *field)
 {
-    if (!fld_is_valid(field))
-        fatal_error(1, 0);
+    fld_require(field, 1);
     mem_free(field);
 }
 
 int fld_is_valid(const Field *field) { return field && field->value && field->slot_offsets ? 1 : 0; }
 
-void fld_set_value(Field *field, const char *s)
+void fld_require(const Field *field, std::int16_t code)
 {
     if (!fld_is_valid(field))
-        fatal_error(12, 0);
+        fatal_error(code, 0);
+}
+
+void fld_set_value(Field *field, const char *s)
+{
+    fld_require(field, 12);
     if (!s)
         s = "";
     if (s[0] == '\0' && field->value[0] == '\0')
@@ -100,8 +104,7 @@ void fld_set_value(Field *field, const char *s)
 
 void fld_set_char(Field *field, std::int16_t slot, char c)
 {
-    if (!fld_is_valid(field))
-        fatal_error(11, 0);
+    fld_require(field, 11);
     if (slot < 0 || slot >= field->slot_count)
         fatal_error(10, 0);
     std::int16_t len = static_cast<std::int16_t>(std::strlen(field->value));
@@ -121,8 +124,7 @@ void fld_set_char(Field *field, std::int16_t slot, char c)
 
 int fld_set_text(Field *field, std::int16_t index, const char *text)
 {
-    if (!fld_is_valid(field))
-        fatal_error(14, 0);
+    fld_require(field, 14);
     if (index < 0 || index >= field->text_count)
         return 0;
     field->texts[index] = text;
@@ -131,8 +133,7 @@ int fld_set_text(Field *field, std::int16_t index, const char *text)
 
 const char *fld_get_text(const Field *field, std::int16_t index)
 {
-    if (!fld_is_valid(field))
-        fatal_error(13, 0);
+    fld_require(field, 13);
     if (index < 0 || index >= field->text_count)
         return nullptr;
     return field->texts[index];
@@ -140,15 +141,13 @@ const char *fld_get_text(const Field *field, std::int16_t index)
 
 std::int16_t fld_first_slot(const Field *field)
 {
-    if (!fld_is_valid(field))
-        fatal_error(2, 0);
+    fld_require(field, 2);
     return field->slot_count <= 0 ? -1 : 0;
 }
 
 std::int16_t fld_value_end(const Field *field)
 {
-    if (!fld_is_valid(field))
-        fatal_error(6, 0);
+    fld_require(field, 6);
     if (field->slot_count <= 0)
         return -1;
     return static_cast<std::int16_t>(std::strlen(field->value));
@@ -156,8 +155,7 @@ std::int16_t fld_value_end(const Field *field)
 
 std::int16_t fld_next_slot(const Field *field, std::int16_t slot)
 {
-    if (!fld_is_valid(field))
-        fatal_error(7, 0);
+    fld_require(field, 7);
     if (slot < 0 || slot >= field->width)
         fatal_error(8, 0);
     return slot + 1 < field->slot_count ? static_cast<std::int16_t>(slot + 1) : -1;

@@ -35,6 +35,8 @@ Field *fld_create(const char *tmpl, char *bound_string, const FieldHooks *hooks,
                   std::int16_t col, std::int16_t text_count);
 void fld_destroy(Field *field);
 int fld_is_valid(const Field *field);
+// Validity check for operations: fatal code when the field is invalid.
+void fld_require(const Field *field, std::int16_t code);
 // The value becomes the first slot_count characters of s.
 void fld_set_value(Field *field, const char *s);
 // Slot i gets c; a shorter value is first extended with blanks up to slot i.

@@ -150,17 +150,21 @@ int img_is_valid(const Image *image)
     return 0;
 }
 
-void img_finish(Image *image)
+void img_require(const Image *image, std::int16_t code)
 {
     if (!img_is_valid(image))
-        fatal_error(41, 0);
+        fatal_error(code, 0);
+}
+
+void img_finish(Image *image)
+{
+    img_require(image, 41);
     image->flags |= IMG_FINISHED;
 }
 
 void img_destroy(Image *image)
 {
-    if (!img_is_valid(image))
-        fatal_error(40, 0);
+    img_require(image, 40);
     if (!(image->flags & IMG_FINISHED))
         img_finish(image);
     for (std::int16_t i = 0; i < image->field_count; ++i)
@@ -179,8 +183,7 @@ void img_destroy(Image *image)
 
 std::int16_t img_get_extent(const Image *image, std::int16_t *rows, std::int16_t *cols)
 {
-    if (!img_is_valid(image))
-        fatal_error(48, 0);
+    img_require(image, 48);
     if (!rows || !cols)
         fatal_error(50, 0);
     if (!(image->flags & IMG_FINISHED))
@@ -202,8 +205,7 @@ Field *img_field(const Image *image, std::int16_t index)
 
 std::int16_t img_field_left(const Image *image, std::int16_t index)
 {
-    if (!img_is_valid(image))
-        fatal_error(45, 0);
+    img_require(image, 45);
     check_index(image, index, 44);
     std::int16_t prev = field_at(image, index)->prev_in_row;
     return prev != -1 ? prev : index;
@@ -211,8 +213,7 @@ std::int16_t img_field_left(const Image *image, std::int16_t index)
 
 std::int16_t img_field_right(const Image *image, std::int16_t index)
 {
-    if (!img_is_valid(image))
-        fatal_error(47, 0);
+    img_require(image, 47);
     check_index(image, index, 46);
     std::int16_t next = field_at(image, index)->next_in_row;
     return next != -1 ? next : index;
@@ -220,8 +221,7 @@ std::int16_t img_field_right(const Image *image, std::int16_t index)
 
 std::int16_t img_field_above(const Image *image, std::int16_t index)
 {
-    if (!img_is_valid(image))
-        fatal_error(52, 0);
+    img_require(image, 52);
     check_index(image, index, 51);
     const Field *f = field_at(image, index);
     for (long r = f->row - 1; r >= 0; --r) {
@@ -234,8 +234,7 @@ std::int16_t img_field_above(const Image *image, std::int16_t index)
 
 std::int16_t img_field_below(const Image *image, std::int16_t index)
 {
-    if (!img_is_valid(image))
-        fatal_error(43, 0);
+    img_require(image, 43);
     check_index(image, index, 42);
     const Field *f = field_at(image, index);
     for (long r = f->row + 1L; r <= image->rows && r <= INT16_MAX; ++r) {
@@ -275,8 +274,7 @@ std::int16_t img_add_field(Image *image, Field *field)
 
 void img_load_text(Image *image, char *text, std::uint8_t *attrs, char **old_text, std::uint8_t **old_attrs)
 {
-    if (!img_is_valid(image))
-        fatal_error(71, 0);
+    img_require(image, 71);
     if (!text)
         fatal_error(72, 0);
     if (!attrs)

@@ -31,6 +31,8 @@ void img_finish(Image *image);
 void img_destroy(Image *image);
 // 1 valid, 0 invalid; a destroyed image raises fatal 54.
 int img_is_valid(const Image *image);
+// Validity check for operations: fatal code when the image is invalid.
+void img_require(const Image *image, std::int16_t code);
 // Stores rows and cols of a finished image; returns rows.
 std::int16_t img_get_extent(const Image *image, std::int16_t *rows, std::int16_t *cols);
 // The field with that index, or null past the table (no validity check).

@@ -134,14 +134,19 @@ LineStore *img_lines_create(std::uint16_t capacity)
 
 void img_lines_destroy(LineStore *store)
 {
-    if (!img_lines_is_valid(store))
-        fatal_error(170, 0);
+    img_lines_require(store, 170);
     mem_free(store->text);
     mem_free(store->attrs);
     mem_free(store);
 }
 
 int img_lines_is_valid(const LineStore *store) { return store && store->line_count >= 0 ? 1 : 0; }
+
+void img_lines_require(const LineStore *store, std::int16_t code)
+{
+    if (!img_lines_is_valid(store))
+        fatal_error(code, 0);
+}
 
 int img_lines_grow(LineStore *store, std::uint32_t need)
 {
@@ -199,8 +204,7 @@ std::int16_t img_lines_length(const LineStore *store)
 int img_lines_put(LineStore *store, std::int16_t row, std::int16_t col, const char *text, std::int16_t len,
                   std::uint8_t attr, std::uint8_t gap)
 {
-    if (!img_lines_is_valid(store))
-        fatal_error(176, 0);
+    img_lines_require(store, 176);
     if (row < 0 || col < 0)
         fatal_error(175, 0);
     if (errno == ENOMEM)
@@ -259,8 +263,7 @@ int img_lines_put(LineStore *store, std::int16_t row, std::int16_t col, const ch
 void img_lines_draw(LineStore *store, std::int16_t first, std::int16_t last, std::int16_t screen_row,
                     std::int16_t screen_col, std::int16_t width, std::int16_t skip)
 {
-    if (!img_lines_is_valid(store))
-        fatal_error(172, 0);
+    img_lines_require(store, 172);
     std::uint8_t tail = store->line_count > 0 ? store->attrs_end[-1] : EMPTY_STORE_ATTR;
     std::size_t skip_n = skip > 0 ? static_cast<std::size_t>(skip) : 0;
 
@@ -295,8 +298,7 @@ void img_lines_draw(LineStore *store, std::int16_t first, std::int16_t last, std
 void img_lines_adopt(LineStore *store, char *text, std::uint8_t *attrs, char **old_text,
                      std::uint8_t **old_attrs, std::size_t length, std::int32_t lines)
 {
-    if (!img_lines_is_valid(store))
-        fatal_error(178, 0);
+    img_lines_require(store, 178);
     if (length > LINES_MAX_CAPACITY || lines < 0 || lines > INT16_MAX)
         fatal_error(177, 0);
     if (old_text)

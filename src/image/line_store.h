@@ -24,6 +24,8 @@ constexpr std::uint16_t LINES_GROW_STEP = 1024;
 LineStore *img_lines_create(std::uint16_t capacity);
 void img_lines_destroy(LineStore *store);
 int img_lines_is_valid(const LineStore *store);
+// Validity check for operations: fatal code when the store is invalid.
+void img_lines_require(const LineStore *store, std::int16_t code);
 // Writes len bytes of text at (row, col) in attr; blanks and empty lines filled
 // in before it take gap. 1 written; 0 out of memory (or errno already ENOMEM).
 int img_lines_put(LineStore *store, std::int16_t row, std::int16_t col, const char *text, std::int16_t len,

@@ -530,8 +530,7 @@ bool dispatch(int c)
 
 void img_printf(Image *image, const char *format, ...)
 {
-    if (!img_is_valid(image))
-        fatal_error(61, 0);
+    img_require(image, 61);
     image->call_count = static_cast<std::int16_t>(image->call_count + 1);
     g.image = image;
     if (image->flags & IMG_FINISHED)

@@ -46,6 +46,8 @@ Window *win_open(Image *image);
 void win_close(Window *window);
 // 1 valid, 0 invalid; a closed window raises fatal 124.
 int win_is_valid(const Window *window);
+// Validity check for operations: fatal code when the window is invalid.
+void win_require(const Window *window, std::int16_t code);
 void win_set_attributes(Window *window, std::uint8_t field_attr, std::uint8_t back_attr, std::uint8_t current_attr);
 // Puts the frame's outer top-left corner at (row, col); 1 when the frame fits on the screen.
 int win_move(Window *window, std::int16_t row, std::int16_t col);
@@ -64,7 +66,5 @@ void win_restore_under(Window *window);
 // Replaces the image's lines (as img_load_text), scrolls home and resizes the viewport to them.
 void win_load_text(Window *window, char *text, std::uint8_t *attrs, char **old_text, std::uint8_t **old_attrs);
 
-// Validity check for operations: fatal code when the window is invalid.
-void win_require(const Window *window, std::int16_t code);
 // Recomputes cursor_row and cursor_col from the current field and slot.
 void win_update_cursor(Window *window);
