@@ -118,10 +118,10 @@ void set_expansion(int produced)
     g.expansion_len = static_cast<int>(std::strlen(g.expansion));
 }
 
-// Reads the conversion specification between '%' and its conversion character into a
+// Reads what lies between '%' and its conversion character into a
 // clean printf format, taking '*' values from the arguments. Anything other
 // than flags, width, precision and the h / l modifiers is rejected.
-void build_spec(const char *p, const char *conv, char *out, bool keep_size, bool is_long)
+void build_conversion(const char *p, const char *conv, char *out, bool keep_size, bool is_long)
 {
     constexpr int OUT_SIZE = 64;
     char flags[8] = {};
@@ -199,7 +199,7 @@ void img_expand_conversion()
         fail(56);
     g.format = conv + 1;
     bool is_long = conv[-1] == 'l' && conv - 1 > start;
-    char spec[64];
+    char conversion[64];
     int produced = 0;
     switch (*conv) {
     case '%':
@@ -208,47 +208,47 @@ void img_expand_conversion()
         produced = std::snprintf(g.expansion, EXPANSION_SIZE, "%%");
         break;
     case 'd': {
-        build_spec(start + 1, conv, spec, true, is_long);
+        build_conversion(start + 1, conv, conversion, true, is_long);
         if (is_long)
-            produced = std::snprintf(g.expansion, EXPANSION_SIZE, spec, va_arg(*g.args, long));
+            produced = std::snprintf(g.expansion, EXPANSION_SIZE, conversion, va_arg(*g.args, long));
         else
-            produced = std::snprintf(g.expansion, EXPANSION_SIZE, spec, va_arg(*g.args, int));
+            produced = std::snprintf(g.expansion, EXPANSION_SIZE, conversion, va_arg(*g.args, int));
         break;
     }
     case 'u':
     case 'o':
     case 'x':
     case 'X': {
-        build_spec(start + 1, conv, spec, true, is_long);
+        build_conversion(start + 1, conv, conversion, true, is_long);
         if (is_long)
-            produced = std::snprintf(g.expansion, EXPANSION_SIZE, spec,
+            produced = std::snprintf(g.expansion, EXPANSION_SIZE, conversion,
                                      static_cast<unsigned long>(va_arg(*g.args, long)));
         else
-            produced = std::snprintf(g.expansion, EXPANSION_SIZE, spec,
+            produced = std::snprintf(g.expansion, EXPANSION_SIZE, conversion,
                                      static_cast<unsigned>(va_arg(*g.args, int)));
         break;
     }
     case 'c': {
-        build_spec(start + 1, conv, spec, false, is_long);
+        build_conversion(start + 1, conv, conversion, false, is_long);
         int v = is_long ? static_cast<int>(va_arg(*g.args, long)) : va_arg(*g.args, int);
-        produced = std::snprintf(g.expansion, EXPANSION_SIZE, spec, static_cast<unsigned char>(v));
+        produced = std::snprintf(g.expansion, EXPANSION_SIZE, conversion, static_cast<unsigned char>(v));
         break;
     }
     case 'e':
     case 'E':
     case 'f':
     case 'g': {
-        build_spec(start + 1, conv, spec, false, is_long);
+        build_conversion(start + 1, conv, conversion, false, is_long);
         double v = is_long ? static_cast<double>(va_arg(*g.args, long)) : va_arg(*g.args, double);
-        produced = std::snprintf(g.expansion, EXPANSION_SIZE, spec, v);
+        produced = std::snprintf(g.expansion, EXPANSION_SIZE, conversion, v);
         break;
     }
     default: {  // 's'
         if (is_long)
             fail(56);  // a long is no string
-        build_spec(start + 1, conv, spec, false, false);
+        build_conversion(start + 1, conv, conversion, false, false);
         const char *s = va_arg(*g.args, const char *);
-        produced = std::snprintf(g.expansion, EXPANSION_SIZE, spec, s ? s : "");
+        produced = std::snprintf(g.expansion, EXPANSION_SIZE, conversion, s ? s : "");
         break;
     }
     }
