@@ -6,6 +6,7 @@
 
 #include "display/pc_driver.h"
 #include "display_fixture.h"
+#include "platform/pc/keys.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ std::uint16_t rec_ticks()
 void rec_fill()
 {
     DisplayDriver &t = *drv_current;
-    t.drv_key_ready = [] { rec.last = "key_ready"; return std::uint16_t{0x1C0D}; };
-    t.drv_read_key = [] { rec.last = "read_key"; return std::uint16_t{0x011B}; };
+    t.drv_key_ready = [] { rec.last = "key_ready"; return KEY_ENTER; };
+    t.drv_read_key = [] { rec.last = "read_key"; return KEY_ESC; };
     t.drv_shift_state = [] { rec.last = "shift_state"; return 0x80; };
     t.drv_flush_keys = [] { rec.last = "flush_keys"; };
     t.drv_set_cursor = [](std::int16_t, std::int16_t) { rec.last = "set_cursor"; };
@@ -98,8 +99,8 @@ struct OpCase {
 TEST(DriverTable, FirstCallOfAnyOperationStartsTheDriverOnce)
 {
     const OpCase cases[] = {
-        {"key_ready", [] { return int{drv_key_ready()}; }, 0x1C0D},
-        {"read_key", [] { return int{drv_read_key()}; }, 0x011B},
+        {"key_ready", [] { return int{drv_key_ready()}; }, KEY_ENTER},
+        {"read_key", [] { return int{drv_read_key()}; }, KEY_ESC},
         {"shift_state", [] { return drv_shift_state(); }, 0x80},
         {"flush_keys", [] { drv_flush_keys(); return 0; }, 0},
         {"set_cursor", [] { drv_set_cursor(1, 2); return 0; }, 0},
