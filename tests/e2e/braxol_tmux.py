@@ -18,6 +18,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from terminal_tmux import parse_cells  # noqa: E402
+
 BRAXOL = None
 
 
@@ -26,7 +29,8 @@ class Run:
 
     serial = 0
 
-    def __init__(self, files, width=80, height=25, args=()):
+    def __init__(self, files, width=80, height=25, args=(), term="tmux-256color", locale="C.UTF-8",
+                 in_screen=False):
         Run.serial += 1
         self.socket = f"braxol-run-{os.getpid()}-{Run.serial}"
         self.home = tempfile.mkdtemp(prefix="braxol-run-")
@@ -37,15 +41,27 @@ class Run:
                 f.write(data)
         conf = os.path.join(self.home, "tmux.conf")
         with open(conf, "w") as f:
-            f.write("set -g default-terminal tmux-256color\nset -g default-shell /bin/sh\n"
+            f.write(f"set -g default-terminal {term}\nset -g default-shell /bin/sh\n"
                     "set -g status off\nset -g remain-on-exit on\nset -g escape-time 0\n")
         h = shlex.quote(self.home)
         script = (f"cd {shlex.quote(self.dir)} && stty -g > {h}/stty.before; "
                   f"{shlex.join([BRAXOL, *args])} 2> {h}/stderr; echo $? > {h}/status.tmp; "
                   f"stty -g > {h}/stty.after; mv {h}/status.tmp {h}/status")
-        self.env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", HOME=self.home)
+        self.env = dict(os.environ, LC_ALL=locale, LANG=locale, HOME=self.home)
         self.env.pop("TMUX", None)
+        if in_screen:
+            # GNU screen in the tmux pane, as it starts for a user: no
+            # alternate screen, TERM=screen inside. It stays when BRAXOL ends.
+            screens = os.path.join(self.home, "screens")
+            os.mkdir(screens, 0o700)
+            self.env["SCREENDIR"] = screens
+            rc = os.path.join(self.home, "screenrc")
+            with open(rc, "w") as f:
+                f.write("startup_message off\naltscreen off\nterm screen\n")
+            script = f"exec screen -c {shlex.quote(rc)} sh -c {shlex.quote(script + '; exec sleep 600')}"
         self.tmux("-f", conf, "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "t", script)
+        # Everything BRAXOL writes to the pane, byte for byte.
+        self.tmux("pipe-pane", "-o", "-t", "t", f"cat >> {h}/pane.out")
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-u", "-L", self.socket, *args], env=self.env, check=True,
@@ -53,6 +69,16 @@ class Run:
 
     def screen(self):
         return self.tmux("capture-pane", "-p", "-t", "t")
+
+    def screen_escapes(self):
+        """The screen with its attributes, and shift out and in around line-drawing characters."""
+        return self.tmux("capture-pane", "-p", "-e", "-t", "t")
+
+    def pane_output(self):
+        try:
+            return self.read("pane.out", binary=True)
+        except FileNotFoundError:
+            return b""
 
     def send(self, *keys):
         self.tmux("send-keys", "-t", "t", *keys)
@@ -224,6 +250,75 @@ class Braxol(unittest.TestCase):
         self.assertIn(b"X$$Y.OBJ:  X$$Y.c\r\n\t$(COMPILER)  $(OBJ_OPTIONS) X$$Y.C\r\n", data)
         self.assertIn(b"-+ X$$Y ,,;\r\n", data)
         self.assert_terminal_given_back(run)
+
+
+def plain_cells(rows):
+    """The cells of parsed rows that show a colour, bold, blink or reverse video."""
+    return [(r, c, ch) for r, row in enumerate(rows) for c, (ch, looks, _) in enumerate(row)
+            if looks != (None, None, False, False, False)]
+
+
+class InTerminals(unittest.TestCase):
+    """What the terminal matrix found: cursor shape where terminfo says nothing, GNU screen without the
+    alternate screen, and the scroll arrows without UTF-8."""
+
+    def start(self, files, **kw):
+        run = Run(files, **kw)
+        self.addCleanup(run.close)
+        return run
+
+    def wait(self, condition, what, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.05)
+        raise AssertionError(f"timed out waiting for {what}")
+
+    def test_insert_shapes_the_cursor_in_tmux_whatever_term_says(self):
+        # screen-256color has no Ss; tmux is known by $TMUX, and honours DECSCUSR.
+        run = self.start({"a.c": b"int main(void) { return 0; }\n"}, term="screen-256color")
+        run.wait_for("MAKE INFORMATION PANEL")
+        time.sleep(0.2)
+        seen = len(run.pane_output())
+        run.send("IC")
+        self.wait(lambda: b"\x1b[5 q" in run.pane_output()[seen:], "the insert cursor's DECSCUSR")
+        run.send("Escape")
+        run.answer("QUIT BRAXOL", "End", "Enter")
+        self.assertEqual(run.finish(), 0)
+        out = run.pane_output()
+        self.assertGreater(out.rfind(b"\x1b[0 q"), out.rindex(b"\x1b[5 q"), "the user's own shape comes back")
+
+    @unittest.skipIf(shutil.which("screen") is None, "GNU screen is not installed")
+    def test_gnu_screen_without_alternate_screen_is_left_clean(self):
+        run = self.start({"a.c": b"int main(void) { return 0; }\n"}, in_screen=True)
+        run.wait_for("MAKE INFORMATION PANEL")
+        self.assertTrue(plain_cells(parse_cells(run.screen_escapes().split("\n"))), "the panel is in colour")
+        run.send("Escape")
+        run.answer("QUIT BRAXOL", "End", "Enter")
+        self.assertEqual(run.finish(), 0)
+        try:
+            self.wait(lambda: not plain_cells(parse_cells(run.screen_escapes().split("\n"))), "a screen in plain colours")
+        except AssertionError:
+            self.fail("coloured cells stayed behind:\n" + run.screen_escapes())
+        self.assertEqual(run.screen().strip(), "")
+        self.assertEqual(run.tmux("display-message", "-p", "-t", "t", "#{cursor_x},#{cursor_y}").strip(), "0,0")
+
+    def test_scroll_arrows_without_utf8_are_caret_and_v(self):
+        source = b"".join(b"int line%d;\n" % i for i in range(100))
+        run = self.start({"big.c": source}, locale="C")
+        run.answer("MAKE INFORMATION PANEL", "Escape")
+        run.answer("SELECT ONE", "Enter")
+        run.answer("INSTRUCTIONS FOR BIG.C", "Down", "Down", "Enter")
+        for keys, last_line, row, arrow in ((), "line18;", 22, "v"), (("NPage",), "line37;", 4, "^"):
+            if keys:
+                run.send(*keys)
+            run.wait_for(last_line)
+            rows = parse_cells(run.screen_escapes().split("\n"))
+            with self.subTest(arrow=arrow):
+                ch, _, line_drawing = rows[row][4]
+                self.assertEqual((ch, line_drawing), (arrow, False), run.screen())
 
 
 def main():

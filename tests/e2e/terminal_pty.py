@@ -147,6 +147,45 @@ class Bytes(unittest.TestCase):
         self.assertLess(tail.rindex(b"\x1b[2 q"), tail.rindex(b"\x1b[?1049l"), "Se comes before the screen ends")
         self.assertEqual(self.p.modes(), self.p.saved_modes)
 
+    def test_normal_end_clears_in_default_colours_before_the_screen_ends(self):
+        self.p.type(b"q")
+        self.assertEqual(self.p.wait(), 0)
+        tail = bytes(self.p.output)
+        clear = tail.rindex(b"\x1b[H\x1b[2J")
+        self.assertIn(b"\x1b[39;49m", tail[tail.rindex(b"line 24"):clear], "default colours before the clear")
+        after = tail[clear + 7:]
+        # Only mode changes follow (cursor, shape, keypad), then the end of the alternate screen: no text, no colour,
+        # no cursor motion that would leave it at the bottom where that end is ignored.
+        self.assertRegex(after, rb"^(?:\x1b\[[0-9;?]*[hlt]|\x1b\[[0-9]* q|\x1b[>=])*\x1b\[\?1049l\x1b\[23;0;0t$")
+
+
+class CursorShapeWays(unittest.TestCase):
+    """Where the terminfo entry has no Ss, DECSCUSR goes only to terminals known to honour it."""
+
+    def test_decscusr_where_known_and_nothing_elsewhere(self):
+        cases = [({"TERM": "screen-256color", "TMUX": "/tmp/tmux-0/default,1,0"}, True),
+                 ({"TERM": "rxvt-unicode-256color"}, True),
+                 ({"TERM": "screen"}, False), ({"TERM": "vt220"}, False)]
+        for env, decscusr in cases:
+            with self.subTest(env=env):
+                p = PtyProgram([PROBE, "interactive"], env=dict(ENV, **env))
+                try:
+                    self.assertIsNotNone(p.read_until(b"line 24 of the probe"), "the screen never came")
+                    p.read_for()
+                    p.type(b"2")
+                    shaped = p.read_for()
+                    p.type(b"q")
+                    self.assertEqual(p.wait(), 0)
+                    output = bytes(p.output)
+                    if decscusr:
+                        self.assertIn(b"\x1b[5 q", shaped)
+                        end = output.rindex(b"\x1b[0 q")
+                        self.assertGreater(end, output.rindex(b"\x1b[5 q"), "the user's shape comes back")
+                    else:
+                        self.assertNotRegex(output, rb"\x1b\[[0-9]* q")
+                finally:
+                    p.close()
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:

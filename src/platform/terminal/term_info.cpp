@@ -68,7 +68,7 @@ int term_info_string(const char *cap, int p1, int p2, char *out, int size)
     return length;
 }
 
-int term_info_reset(int rows, char *out, int size)
+int term_info_reset(int rows, const char *shape_reset, char *out, int size)
 {
     int length = 0;
     if (size <= 1)
@@ -76,12 +76,16 @@ int term_info_reset(int rows, char *out, int size)
     out[0] = '\x18';  // CAN: ends a control sequence that a signal interrupted
     length = 1;
     append(exit_attribute_mode, out, size, &length);
+    append(orig_pair, out, size, &length);
     if (present(change_scroll_region))
         append(tiparm(change_scroll_region, 0, rows - 1), out, size, &length);
-    if (present(cursor_address))
+    if (present(clear_screen))
+        append(clear_screen, out, size, &length);
+    else if (present(cursor_address))
         append(tiparm(cursor_address, rows - 1, 0), out, size, &length);
     append(cursor_normal, out, size, &length);
-    append(tigetstr("Se"), out, size, &length);
+    append(shape_reset, out, size, &length);
+    append(keypad_local, out, size, &length);
     append(exit_ca_mode, out, size, &length);
     return length;
 }

@@ -11,7 +11,10 @@ const char *term_info_get(const char *cap);
 // parameters, padding included, into out (NUL-terminated); its length, or 0
 // when the terminal lacks it or it does not fit.
 int term_info_string(const char *cap, int p1, int p2, char *out, int size);
-// The same for the standard reset of the screen: attributes, scrolling
-// region, cursor to the bottom line, normal cursor, cursor shape default and
-// the end of the alternate screen, for a terminal of rows lines.
-int term_info_reset(int rows, char *out, int size);
+// The same for the way out, for a terminal of rows lines: attributes and the
+// terminal's own colours, scrolling region, a clear screen with the cursor
+// top-left (or, where the terminal cannot clear, the cursor to the bottom
+// line), normal cursor, shape_reset as it is, the keypad's normal mode, and
+// the end of the alternate screen last, so that the clear stays where that
+// end is ignored or absent.
+int term_info_reset(int rows, const char *shape_reset, char *out, int size);

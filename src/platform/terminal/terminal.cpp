@@ -27,6 +27,7 @@
 #include "platform/terminal/term_guard.h"
 #include "platform/terminal/term_info.h"
 #include "platform/terminal/term_keys.h"
+#include "platform/terminal/term_quirks.h"
 #include "platform/terminal/term_screen.h"
 
 namespace {
@@ -35,6 +36,7 @@ constexpr int DEFAULT_ESC_DELAY_MS = 25;
 constexpr int CLOCK_PRESENT_MS = 10;  // at most this often for clock reads
 constexpr int INPUT_MAX = 256;
 constexpr int SHADOW_SIDE = 256;  // rows and columns are 8-bit on the PC
+constexpr int RESET_MAX = 512;
 
 struct Front {
     bool started;
@@ -46,7 +48,11 @@ struct Front {
     TermPalette palette;
     TermKeys keys;
     int esc_delay_ms;
-    bool has_shape;  // the terminal knows Ss
+    TermShapeWay shape_way;
+    char shape_reset[64];     // puts the terminal's own cursor shape back
+    bool acs_arrows;          // the line-drawing set's arrows are arrows
+    char reset[RESET_MAX];    // the way out (term_info_reset)
+    int reset_length;
     std::uint8_t input[INPUT_MAX];
     int input_length;
     long long last_byte_ms;
@@ -91,11 +97,33 @@ void send_capability(const char *cap, int p1)
         write_tty(buf, n);
 }
 
+void send_shape(int style)
+{
+    if (front.shape_way == TermShapeWay::TERMINFO) {
+        send_capability("Ss", style);
+    } else if (front.shape_way == TermShapeWay::DECSCUSR) {
+        char buf[16];
+        int n = std::snprintf(buf, sizeof buf, "\x1b[%d q", style);
+        write_tty(buf, n);
+    }
+}
+
+void send_shape_reset() { write_tty(front.shape_reset, static_cast<int>(std::strlen(front.shape_reset))); }
+
+void set_up_shape(const char *term_name)
+{
+    front.shape_way = term_quirks_shape_way(term_name, std::getenv("TMUX"), term_info_get("Ss") != nullptr);
+    front.shape_reset[0] = '\0';
+    if (front.shape_way == TermShapeWay::TERMINFO)
+        term_info_string("Se", 0, 0, front.shape_reset, sizeof front.shape_reset);
+    else if (front.shape_way == TermShapeWay::DECSCUSR)
+        std::strcpy(front.shape_reset, "\x1b[0 q");  // the shape the user set up
+}
+
 void prepare_reset()
 {
-    char buf[512];
-    int n = term_info_reset(LINES, buf, sizeof buf);
-    term_guard_set_reset(buf, n);
+    front.reset_length = term_info_reset(LINES, front.shape_reset, front.reset, sizeof front.reset);
+    term_guard_set_reset(front.reset, front.reset_length);
 }
 
 // Non-canonical input without echo; keys like Ctrl-S, Ctrl-Q, Ctrl-V and Ctrl-O
@@ -148,10 +176,10 @@ chtype fallback_char(std::uint8_t byte)
     case TermAcs::DIAMOND: return ACS_DIAMOND;
     case TermAcs::DEGREE: return ACS_DEGREE;
     case TermAcs::PLMINUS: return ACS_PLMINUS;
-    case TermAcs::LARROW: return ACS_LARROW;
-    case TermAcs::RARROW: return ACS_RARROW;
-    case TermAcs::UARROW: return ACS_UARROW;
-    case TermAcs::DARROW: return ACS_DARROW;
+    case TermAcs::LARROW: if (front.acs_arrows) return ACS_LARROW; break;
+    case TermAcs::RARROW: if (front.acs_arrows) return ACS_RARROW; break;
+    case TermAcs::UARROW: if (front.acs_arrows) return ACS_UARROW; break;
+    case TermAcs::DARROW: if (front.acs_arrows) return ACS_DARROW; break;
     case TermAcs::LEQUAL: return ACS_LEQUAL;
     case TermAcs::GEQUAL: return ACS_GEQUAL;
     case TermAcs::PI: return ACS_PI;
@@ -225,8 +253,8 @@ void draw()
             front.cursor_visible = 1;
         }
         int style = term_screen_cursor_style(shape);
-        if (front.has_shape && style != front.cursor_style) {
-            send_capability("Ss", style);
+        if (front.shape_way != TermShapeWay::NONE && style != front.cursor_style) {
+            send_shape(style);
             front.cursor_style = style;
         }
     }
@@ -264,8 +292,7 @@ void follow_size()
 void suspend()
 {
     term_guard_output_begin();
-    if (front.has_shape)
-        send_capability("Se", 0);
+    send_shape_reset();
     endwin();
     term_guard_restore_modes();
     term_guard_output_end();
@@ -497,7 +524,8 @@ void term_start()
     term_keys_init(&front.keys, term_name, front.utf8);
     term_keys_add_terminfo(&front.keys, term_info_get);
     front.esc_delay_ms = esc_delay_from_environment();
-    front.has_shape = term_info_get("Ss") != nullptr;
+    set_up_shape(term_name);
+    front.acs_arrows = term_quirks_acs_arrows(term_name);
     front.input_length = 0;
     front.last_present_ms = 0;
     front.shadow_valid = false;
@@ -526,9 +554,13 @@ void term_stop()
     if (term_guard_active()) {
         term_guard_output_begin();
         draw();
-        if (front.has_shape)
-            send_capability("Se", 0);
-        endwin();
+        // The prepared way out, not endwin, which would put the cursor on the
+        // bottom line just before the end of the alternate screen: a plain
+        // clear in the terminal's own colours, the cursor top-left, and that
+        // end last. The screen is left clean whether the terminal honours
+        // the alternate screen, ignores it (GNU screen without altscreen) or
+        // has none; term_guard_finish puts the modes back.
+        write_tty(front.reset, front.reset_length);
         term_guard_output_end();
     }
     term_guard_finish();
