@@ -37,11 +37,14 @@ struct Guard {
     volatile sig_atomic_t events;
     volatile sig_atomic_t in_output;
     volatile sig_atomic_t deferred_signal;
+    const char *volatile crash_line;  // term_guard_crash_exit
+    int crash_status;
 };
 
 Guard guard = {.active = 0, .tty_in = -1, .tty_out = -1, .saved_in = {}, .saved_out = {}, .have_in = false,
                .have_out = false, .real_out = -1, .real_err = -1, .held_out = -1, .held_err = -1, .reset = {},
-               .reset_length = 0, .wake_fd = -1, .events = 0, .in_output = 0, .deferred_signal = 0};
+               .reset_length = 0, .wake_fd = -1, .events = 0, .in_output = 0, .deferred_signal = 0,
+               .crash_line = nullptr, .crash_status = 0};
 
 // Every signal whose default action ends the process, the crash signals aside.
 const int fatal_signals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
@@ -157,11 +160,24 @@ void on_fatal(int sig)
 }
 
 struct sigaction crash_previous[sizeof crash_signals / sizeof crash_signals[0]];
+bool crash_handled;  // on_crash is installed and crash_previous holds what it replaced
 bool fatal_handled[sizeof fatal_signals / sizeof fatal_signals[0]];  // not left ignored
 bool suspend_handled;  // Ctrl-Z was not ignored by whoever started the program
 
+void drop_held_errors()
+{
+    if (guard.held_err >= 0 && ftruncate(guard.held_err, 0) == 0)
+        lseek(guard.held_err, 0, SEEK_SET);
+}
+
 void on_crash(int sig, siginfo_t *info, void *)
 {
+    if (guard.crash_line != nullptr) {
+        drop_held_errors();
+        term_guard_restore_raw();
+        write_all(2, guard.crash_line, static_cast<long>(std::strlen(guard.crash_line)));
+        _exit(guard.crash_status);
+    }
     term_guard_restore_raw();
     // Hand the signal to whoever had it before (the default action, or a
     // sanitizer's report): a fault repeats on return, a sent signal is resent.
@@ -191,9 +207,38 @@ void block_ending_signals(sigset_t *mask)
         sigaddset(mask, sig);
 }
 
+void install_crash_handlers()
+{
+    if (crash_handled)
+        return;
+    stack_t ss;
+    std::memset(&ss, 0, sizeof ss);
+    ss.ss_sp = alt_stack;
+    ss.ss_size = sizeof alt_stack;
+    sigaltstack(&ss, nullptr);
+    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i) {
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_sigaction = on_crash;
+        sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        block_ending_signals(&sa.sa_mask);
+        sigaction(crash_signals[i], &sa, &crash_previous[i]);
+    }
+    crash_handled = true;
+}
+
+void remove_crash_handlers()
+{
+    if (!crash_handled)
+        return;
+    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
+        sigaction(crash_signals[i], &crash_previous[i], nullptr);
+    crash_handled = false;
+}
+
 }  // namespace
 
-void term_guard_begin(int tty_in, int tty_out, bool hold)
+void term_guard_begin(int tty_in, int tty_out, bool hold, bool hold_out)
 {
     guard.tty_in = tty_in;
     guard.tty_out = tty_out;
@@ -205,7 +250,7 @@ void term_guard_begin(int tty_in, int tty_out, bool hold)
     if (hold) {
         std::fflush(stdout);
         std::fflush(stderr);
-        guard.held_out = make_held_file("braxol-stdout");
+        guard.held_out = hold_out ? make_held_file("braxol-stdout") : -1;
         guard.held_err = make_held_file("braxol-stderr");
         if (guard.held_out >= 0) {
             guard.real_out = fcntl(1, F_DUPFD_CLOEXEC, 3);
@@ -236,11 +281,7 @@ void term_guard_set_reset(const char *bytes, int length)
 void term_guard_install_signals(int wake_fd)
 {
     guard.wake_fd = wake_fd;
-    stack_t ss;
-    std::memset(&ss, 0, sizeof ss);
-    ss.ss_sp = alt_stack;
-    ss.ss_size = sizeof alt_stack;
-    sigaltstack(&ss, nullptr);
+    install_crash_handlers();
     for (std::size_t i = 0; i < sizeof fatal_signals / sizeof fatal_signals[0]; ++i) {
         // A signal the process was started ignoring (nohup) stays ignored.
         struct sigaction sa;
@@ -252,14 +293,6 @@ void term_guard_install_signals(int wake_fd)
         block_ending_signals(&sa.sa_mask);
         sigaction(fatal_signals[i], &sa, nullptr);
     }
-    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i) {
-        struct sigaction sa;
-        std::memset(&sa, 0, sizeof sa);
-        sa.sa_sigaction = on_crash;
-        sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
-        block_ending_signals(&sa.sa_mask);
-        sigaction(crash_signals[i], &sa, &crash_previous[i]);
-    }
     if (__sanitizer_set_death_callback != nullptr)
         __sanitizer_set_death_callback(term_guard_restore_raw);
     set_handler(SIGWINCH, on_event, SA_RESTART);
@@ -270,6 +303,18 @@ void term_guard_install_signals(int wake_fd)
         set_handler(SIGTSTP, on_event, SA_RESTART);
     set_handler(SIGCONT, on_event, SA_RESTART);
 }
+
+void term_guard_crash_exit(const char *line, int status)
+{
+    guard.crash_status = status;
+    guard.crash_line = line;
+    if (line != nullptr)
+        install_crash_handlers();
+    else if (!guard.active)
+        remove_crash_handlers();
+}
+
+void term_guard_drop_held_errors() { drop_held_errors(); }
 
 bool term_guard_active() { return guard.active != 0; }
 
@@ -288,10 +333,12 @@ void term_guard_finish()
     std::fflush(stderr);
     release_streams();
     for (std::size_t i = 0; i < sizeof fatal_signals / sizeof fatal_signals[0]; ++i)
-        if (fatal_handled[i])
+        if (fatal_handled[i]) {
             set_handler(fatal_signals[i], SIG_DFL, 0);
-    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
-        sigaction(crash_signals[i], &crash_previous[i], nullptr);
+            fatal_handled[i] = false;
+        }
+    if (guard.crash_line == nullptr)
+        remove_crash_handlers();
     if (suspend_handled)
         set_handler(SIGTSTP, SIG_DFL, 0);
     set_handler(SIGWINCH, SIG_DFL, 0);

@@ -10,8 +10,9 @@ constexpr int TERM_EVENT_SUSPEND = 2;   // SIGTSTP (Ctrl-Z)
 constexpr int TERM_EVENT_CONTINUE = 4;  // SIGCONT
 
 // Saves the modes of tty_in and tty_out and, when hold is set, points
-// standard output and error at temporary files until the terminal is given back.
-void term_guard_begin(int tty_in, int tty_out, bool hold);
+// standard error and (with hold_out) standard output at temporary files
+// until the terminal is given back.
+void term_guard_begin(int tty_in, int tty_out, bool hold, bool hold_out = true);
 // The bytes that put the terminal back (attributes, cursor, screen), sent
 // before the saved modes are restored; prepared ahead, as a crash cannot build it.
 void term_guard_set_reset(const char *bytes, int length);
@@ -19,6 +20,13 @@ void term_guard_set_reset(const char *bytes, int length);
 // ends a process (restore, then die by the same signal), the crash signals (restore, then the default action), and
 // SIGWINCH, SIGTSTP, SIGCONT (events, with a byte written to wake_fd).
 void term_guard_install_signals(int wake_fd);
+// While line is set, a crash (a fault, SIGABRT) gives the terminal back if it
+// is held, drops what the held standard error got, writes line to standard
+// error and ends the process with status, instead of dying by the signal.
+// Brackets library code that crashes when its allocations fail (null: off).
+void term_guard_crash_exit(const char *line, int status);
+// Drops what the held standard error got so far.
+void term_guard_drop_held_errors();
 // Whether the terminal is still to be given back.
 bool term_guard_active();
 // Marks the terminal as given back (the caller has reset the screen), restores

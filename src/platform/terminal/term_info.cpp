@@ -1,6 +1,8 @@
 // Terminfo lookups and string expansion for the terminal front end.
 #include "platform/terminal/term_info.h"
 
+#include <cerrno>
+
 #include <curses.h>
 #include <term.h>
 
@@ -44,8 +46,9 @@ bool append(const char *s, char *out, int size, int *length)
 int term_info_check(const char *name, int fd)
 {
     int err = 0;
+    errno = 0;
     if (setupterm(name, fd, &err) != OK || err != 1)
-        return -1;
+        return errno == ENOMEM ? -2 : -1;
     int usable = present(cursor_address) ? 1 : 0;
     del_curterm(cur_term);
     return usable;

@@ -3,7 +3,8 @@
 #pragma once
 
 // Looks name up for fd: 1 when it describes a terminal that can address the
-// cursor, 0 when it cannot, -1 when there is no such terminal type.
+// cursor, 0 when it cannot, -1 when there is no such terminal type, -2 when
+// memory ran out while looking.
 int term_info_check(const char *name, int fd);
 // The current terminal's string capability cap as stored, null when it has none.
 const char *term_info_get(const char *cap);

@@ -39,7 +39,10 @@ constexpr int SHADOW_SIDE = 256;  // rows and columns are 8-bit on the PC
 constexpr int RESET_MAX = 512;
 
 struct Front {
-    bool started;
+    bool started;    // attached to the PC, the screen up
+    bool holding;    // the guard holds the terminal (term_start on, or the check)
+    bool exit_hooked;
+    bool checked;    // term_require_terminal found the terminal usable
     bool utf8;
     int in_fd;   // where keys come from (standard input)
     int out_fd;  // curses' own copy of the terminal on standard output
@@ -154,6 +157,8 @@ void apply_program_modes()
         set_input_modes(front.in_fd);
 }
 
+void repaint_all();
+
 chtype fallback_char(std::uint8_t byte)
 {
     const TermFallback &f = term_cp437_fallback[byte];
@@ -245,8 +250,11 @@ void draw()
         leaveok(stdscr, FALSE);
         wmove(stdscr, layout.top + video.cursor_row, layout.left + video.cursor_col);
     }
-    wnoutrefresh(stdscr);
-    doupdate();
+    if (wnoutrefresh(stdscr) == ERR || doupdate() == ERR) {
+        // Curses could not finish the update: everything goes again next time.
+        repaint_all();
+        return;
+    }
     if (shape != TermCursor::HIDDEN) {
         if (front.cursor_visible != 1) {
             curs_set(1);
@@ -432,11 +440,15 @@ int esc_delay_from_environment()
     return static_cast<int>(v);
 }
 
-void set_up_colours()
+// False when curses ran out of memory for the colours.
+bool set_up_colours()
 {
     front.palette = TermPalette{0, false};
-    if (!has_colors() || start_color() == ERR)
-        return;
+    if (!has_colors())
+        return true;
+    errno = 0;
+    if (start_color() == ERR)
+        return errno != ENOMEM;  // otherwise the terminal is used without colours
     // Pair 0 (the blank margin around the PC screen, and the state curses
     // returns to after every update) stays the terminal's own colours, so an
     // update does not end by setting two colours nothing uses.
@@ -446,8 +458,50 @@ void set_up_colours()
     for (int p = 1; p <= pairs; ++p) {
         std::int16_t fg, bg;
         term_palette_pair(&front.palette, p, &fg, &bg);
-        init_pair(static_cast<short>(p), fg, bg);
+        if (init_pair(static_cast<short>(p), fg, bg) == ERR)
+            return false;
     }
+    return true;
+}
+
+// Curses allocates on its first updates (parameter buffers, the strings of
+// each colour and attribute, cursor-movement tables): one update that uses
+// every attribute and moves the cursor about, sent to /dev/null, makes those
+// allocations now rather than in the middle of the run. False when the
+// update failed.
+bool warm_up()
+{
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0)
+        return true;
+    std::fflush(front.out);
+    int real = fcntl(front.out_fd, F_DUPFD_CLOEXEC, 3);
+    if (real < 0 || dup2(null, front.out_fd) < 0) {
+        close(null);
+        if (real >= 0)
+            close(real);
+        return true;
+    }
+    close(null);
+    bool ok = true;
+    for (int round = 0; round < 2 && ok; ++round) {
+        for (int a = 0; a < 256; ++a) {
+            int ch = round == 0 ? 'A' + a % 26 : 0xB0;
+            draw_cell(a / 32 % LINES, a % 32 * 2 % COLS, static_cast<std::uint16_t>(a << 8 | ch));
+        }
+        wmove(stdscr, LINES - 1, COLS - 1);
+        curs_set(round);  // ERR only where the terminal cannot hide or show it
+        ok = wnoutrefresh(stdscr) != ERR && doupdate() != ERR;
+    }
+    if (front.has_shape)
+        send_capability("Ss", 2);
+    werase(stdscr);
+    ok = ok && wnoutrefresh(stdscr) != ERR && doupdate() != ERR;
+    std::fflush(front.out);
+    dup2(real, front.out_fd);
+    close(real);
+    clearok(curscr, TRUE);
+    return ok;
 }
 
 }  // namespace
@@ -463,6 +517,8 @@ const char *term_unusable_reason(int in_fd, int out_fd, const char *term_name, c
     if (std::strcmp(term_name, "dumb") == 0)
         return "TERM is \"dumb\", a terminal that cannot show a full screen";
     int check = term_info_check(term_name, out_fd);
+    if (check == -2)
+        return TERM_NO_MEMORY;
     if (check < 0) {
         std::snprintf(buf, size, "TERM \"%s\" is not a terminal type this system knows", term_name);
         return buf;
@@ -474,50 +530,129 @@ const char *term_unusable_reason(int in_fd, int out_fd, const char *term_name, c
     return nullptr;
 }
 
+namespace {
+
+constexpr const char *NO_MEMORY_LINE = "braxol: out of memory while setting up the terminal\n";  // TERM_NO_MEMORY
+constexpr const char *LIBRARY_ENDED_LINE = "braxol: the terminal library ran out of memory\n";
+
+bool curses_setup;  // curses' set-up is under way (the check or term_start)
+
+// Whoever ends the process, the terminal goes back. BRAXOL itself never ends
+// with status 1: curses does, with a message of its own (or none), when an
+// allocation of its own fails; that becomes status 2 and one line of ours.
+void at_exit(int status, void *)
+{
+    if (status == 1 && front.holding) {
+        term_guard_drop_held_errors();
+        term_stop();
+        std::fputs(curses_setup ? NO_MEMORY_LINE : LIBRARY_ENDED_LINE, stderr);
+        std::fflush(stderr);
+        _exit(TERM_EXIT_NO_TERMINAL);
+    }
+    term_stop();
+}
+
+void hook_exit()
+{
+    if (!front.exit_hooked && on_exit(at_exit, nullptr) == 0)
+        front.exit_hooked = true;
+}
+
+// Curses' set-up allocates without checking: when memory runs out it may end
+// the process (at_exit) or crash in its own code. While it runs a crash ends
+// the run with status 2 and one line, the terminal given back.
+void watch_setup(bool on)
+{
+    curses_setup = on;
+    term_guard_crash_exit(on ? NO_MEMORY_LINE : nullptr, TERM_EXIT_NO_TERMINAL);
+}
+
+// Gives back whatever term_start took so far, then one line and status 2.
+[[noreturn]] void start_failed(const char *reason)
+{
+    watch_setup(false);
+    term_stop();
+    std::fprintf(stderr, "braxol: %s\n", reason);
+    std::exit(TERM_EXIT_NO_TERMINAL);
+}
+
+}  // namespace
+
 void term_require_terminal()
 {
+    // The terminfo lookup is curses' set-up too: its own words, should it
+    // give up, are held back so that ours are the only line.
+    hook_exit();
+    bool check_held = !front.holding;
+    if (check_held) {
+        term_guard_begin(-1, -1, true, false);
+        front.holding = true;
+    }
+    watch_setup(true);
     char buf[256];
     const char *reason = term_unusable_reason(0, 1, std::getenv("TERM"), buf, sizeof buf);
+    watch_setup(false);
+    if (check_held) {
+        term_guard_finish();
+        front.holding = false;
+    }
+    front.checked = reason == nullptr;
     if (reason == nullptr)
         return;
-    std::fprintf(stderr, "braxol: %s; BRAXOL needs an interactive terminal\n", reason);
+    if (reason == TERM_NO_MEMORY)
+        std::fprintf(stderr, "braxol: %s\n", reason);
+    else
+        std::fprintf(stderr, "braxol: %s; BRAXOL needs an interactive terminal\n", reason);
     std::exit(TERM_EXIT_NO_TERMINAL);
 }
 
 void term_start()
 {
-    if (front.started)
+    if (front.started || front.holding)
         return;
-    term_require_terminal();
+    if (!front.checked)
+        term_require_terminal();
     const char *term_name = std::getenv("TERM");
     std::setlocale(LC_CTYPE, "");
     front.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     front.in_fd = 0;
     front.out_fd = fcntl(1, F_DUPFD_CLOEXEC, 3);
+    front.wake[0] = front.wake[1] = -1;
     front.out = front.out_fd >= 0 ? fdopen(front.out_fd, "w") : nullptr;
     if (front.out == nullptr || pipe2(front.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
-        std::fprintf(stderr, "braxol: cannot set up the terminal: %s\n", std::strerror(errno));
-        std::exit(TERM_EXIT_NO_TERMINAL);
+        char reason[128];
+        std::snprintf(reason, sizeof reason, "cannot set up the terminal: %s", std::strerror(errno));
+        start_failed(errno == ENOMEM ? TERM_NO_MEMORY : reason);
     }
-    // The modes are saved before curses changes any (newterm already does).
+    // From here on every way out gives the terminal back: the modes are
+    // saved and the handlers in place before curses changes anything.
     term_guard_begin(front.in_fd, front.out_fd, true);
+    front.holding = true;
+    term_guard_install_signals(front.wake[1]);
+    watch_setup(true);
+
     use_tioctl(TRUE);
+    errno = 0;
     front.screen = newterm(term_name, front.out, stdin);
     if (front.screen == nullptr) {
-        term_guard_finish();
-        std::fprintf(stderr, "braxol: cannot set up the terminal \"%s\"\n", term_name);
-        std::exit(TERM_EXIT_NO_TERMINAL);
+        // The type was found a moment ago, so what newterm lacked is memory
+        // unless the terminal database changed meanwhile.
+        char reason[160];
+        std::snprintf(reason, sizeof reason, "cannot set up the terminal \"%s\"", term_name);
+        start_failed(errno == ENOMEM || term_info_check(term_name, front.out_fd) > 0 ? TERM_NO_MEMORY : reason);
     }
     set_term(front.screen);
-    cbreak();
-    noecho();
+    prepare_reset();
+    if (cbreak() == ERR || noecho() == ERR)
+        start_failed("cannot set the terminal's input modes");
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, FALSE);
     typeahead(-1);  // never cut an update short because keys are waiting
     idlok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
-    set_up_colours();
+    if (!set_up_colours())
+        start_failed("out of memory while setting up the terminal's colours");
     apply_program_modes();
     def_prog_mode();
 
@@ -533,14 +668,10 @@ void term_start()
     front.cursor_visible = -1;
     front.cursor_style = -1;
     front.speaker_on = false;
-    prepare_reset();
-    term_guard_install_signals(front.wake[1]);
+    if (!warm_up())
+        start_failed(TERM_NO_MEMORY);
+    watch_setup(false);
 
-    static bool at_exit_registered = false;
-    if (!at_exit_registered) {
-        std::atexit(term_stop);
-        at_exit_registered = true;
-    }
     front.started = true;
     pc_attach_front_end(&terminal_front_end);
     werase(stdscr);
@@ -549,9 +680,9 @@ void term_start()
 
 void term_stop()
 {
-    if (!front.started)
+    if (!front.holding)
         return;
-    if (term_guard_active()) {
+    if (front.started && term_guard_active()) {
         term_guard_output_begin();
         draw();
         // The prepared way out, not endwin, which would put the cursor on the
@@ -562,14 +693,24 @@ void term_stop()
         // has none; term_guard_finish puts the modes back.
         write_tty(front.reset, front.reset_length);
         term_guard_output_end();
+    } else if (front.screen != nullptr && term_guard_active()) {
+        term_guard_output_begin();
+        endwin();
+        term_guard_output_end();
     }
     term_guard_finish();
-    front.started = false;
-    pc_attach_front_end(nullptr);
-    delscreen(front.screen);
-    front.screen = nullptr;
-    std::fclose(front.out);
-    front.out = nullptr;
-    close(front.wake[0]);
-    close(front.wake[1]);
+    front.holding = false;
+    if (front.started) {
+        front.started = false;
+        pc_attach_front_end(nullptr);
+    }
+    // The screen is not deleted: the process is ending, and freeing curses'
+    // terminal data allocates, which can fail.
+    if (front.out != nullptr)
+        std::fflush(front.out);
+    if (front.wake[0] >= 0) {
+        close(front.wake[0]);
+        close(front.wake[1]);
+        front.wake[0] = front.wake[1] = -1;
+    }
 }

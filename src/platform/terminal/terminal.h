@@ -5,9 +5,12 @@
 #include <cstddef>
 
 constexpr int TERM_EXIT_NO_TERMINAL = 2;
+// The reason given when memory ran out while the terminal was looked up or set up.
+inline constexpr const char TERM_NO_MEMORY[] = "out of memory while setting up the terminal";
 
 // Null when in_fd and out_fd are a terminal that term_name describes well
-// enough for a full screen; otherwise the reason, written into buf.
+// enough for a full screen; otherwise the reason, written into buf, or
+// TERM_NO_MEMORY itself.
 const char *term_unusable_reason(int in_fd, int out_fd, const char *term_name, char *buf, std::size_t size);
 // Without a usable terminal on standard input and output: one line on
 // standard error and exit status TERM_EXIT_NO_TERMINAL.

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
@@ -188,6 +189,40 @@ TEST_F(GuardDeathTest, EveryTerminatingSignalRestoresAndEndsByItself)
             testing::KilledBySignal(sig), "");
         expect_modes_restored();
     }
+}
+
+// Library code that crashes when its allocations fail: under a crash line the
+// crash gives the terminal back, drops what standard error got meanwhile, and
+// ends with the status and the line alone; with the line taken back, a crash
+// is a crash again.
+TEST_F(GuardDeathTest, ACrashUnderACrashLineEndsWithItsStatusAndLine)
+{
+    for (int sig : {SIGSEGV, SIGBUS, SIGABRT}) {
+        SCOPED_TRACE(strsignal(sig));
+        EXPECT_EXIT(
+            {
+                take_terminal(true);
+                term_guard_install_signals(-1);
+                std::fputs("the library's own words\n", stderr);
+                term_guard_crash_exit("braxol: out of memory while setting up the terminal\n", 2);
+                raise(sig);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(2), "^braxol: out of memory while setting up the terminal\n$");
+        expect_modes_restored();
+    }
+    EXPECT_EXIT(
+        {
+            take_terminal();
+            term_guard_install_signals(-1);
+            term_guard_crash_exit("braxol: never shown\n", 2);
+            term_guard_crash_exit(nullptr, 0);
+            raise(SIGSEGV);
+            std::_Exit(0);
+        },
+        // Killed by the signal, or a sanitizer's report of it: never the line's status.
+        [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 2; }, "");
+    expect_modes_restored();
 }
 
 TEST_F(GuardDeathTest, ASignalTheProcessWasToldToIgnoreStaysIgnored)
