@@ -2,6 +2,7 @@
 // status pop-up.
 #include "dialog/place.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "display/driver.h"
@@ -73,6 +74,64 @@ void paint_text(Image *image, const char *text)
     }
 }
 
+// Cuts text after its first max_lines lines (a line feed ends a line; at
+// least one is kept) and marks the cut with CUT_MARK at the end of the last
+// line kept, which stays within width columns and never ends inside "@@".
+void keep_lines(char *text, std::int16_t max_lines, std::int16_t width)
+{
+    if (max_lines < 1)
+        max_lines = 1;
+    std::int16_t lines = 1;
+    char *line = text;
+    for (char *p = text; *p; ++p) {
+        if (*p != '\n')
+            continue;
+        if (lines == max_lines) {
+            if (p[1] == '\0')
+                return;  // the line feed ends the text: nothing is cut
+            std::size_t n = static_cast<std::size_t>(p - line);
+            while (n > 0 && n + 1 > static_cast<std::size_t>(width))
+                --n;
+            std::size_t ats = 0;
+            while (ats < n && line[n - 1 - ats] == '@')
+                ++ats;
+            if (ats % 2)
+                --n;
+            line[n] = DLG_CUT_MARK;
+            line[n + 1] = '\0';
+            return;
+        }
+        ++lines;
+        line = p + 1;
+    }
+}
+
+// Sends the title to the border; while the frame would then reach past the
+// bottom of the screen, sends it again cut shorter, with DLG_CUT_MARK at its
+// end. 0 when the border could not take it (memory ran out).
+int send_title(Window *w, const char *title, std::int16_t row)
+{
+    if (win_border_message(w, BP_SET_TITLE, 0, title) == 0)
+        return 0;
+    int room = drv_rows() - (row > 0 ? row : 0);
+    if (win_frame_height(w) <= room)
+        return 1;
+    char cut[DLG_TITLE_MAX + 2];
+    std::size_t keep = std::strlen(title);
+    if (keep > DLG_TITLE_MAX)
+        keep = DLG_TITLE_MAX;
+    std::size_t step = static_cast<std::size_t>(w->right - w->left + 1);
+    while (win_frame_height(w) > room && keep > 0) {
+        keep = keep > step ? keep - step : 0;
+        std::memcpy(cut, title, keep);
+        cut[keep] = DLG_CUT_MARK;
+        cut[keep + 1] = '\0';
+        if (win_border_message(w, BP_SET_TITLE, 0, cut) == 0)
+            return 0;
+    }
+    return 1;
+}
+
 }  // namespace
 
 std::int16_t dlg_place(Window *w, std::int16_t row, std::int16_t col, std::int16_t height, std::int16_t width,
@@ -89,8 +148,8 @@ std::int16_t dlg_place(Window *w, std::int16_t row, std::int16_t col, std::int16
         win_set_height(w, DLG_DEFAULT_HEIGHT);
 
     // The title can change the border's margins, so it goes first.
-    if (title)
-        win_border_message(w, BP_SET_TITLE, 0, title);
+    if (title && !send_title(w, title, row))
+        return DLG_NO_ROOM;
 
     if (row < 0)
         row = centred(drv_rows(), win_frame_height(w));
@@ -99,20 +158,35 @@ std::int16_t dlg_place(Window *w, std::int16_t row, std::int16_t col, std::int16
     return static_cast<std::int16_t>(win_move(w, row, col));
 }
 
-Image *dlg_text_image(const char *text, std::int16_t width, std::uint8_t attr)
+Image *dlg_text_image(const char *text, std::int16_t width, std::uint8_t attr, std::int16_t max_lines)
 {
     std::int16_t lines = 0;
-    char *wrapped = txt_wrap(text ? text : "", &lines, width > 0 ? width : DLG_DEFAULT_WIDTH);
+    std::int16_t wrap = width > 0 ? width : DLG_DEFAULT_WIDTH;
+    char *wrapped = txt_wrap(text ? text : "", &lines, wrap);
     if (!wrapped)
         return nullptr;
     keep_escapes_whole(wrapped);
+    keep_lines(wrapped, max_lines, wrap);
+    // Whatever failed before this dialog, its image starts with room to paint.
+    errno = 0;
     Image *image = img_create();
     if (image) {
         img_printf(image, "@c[%c]", static_cast<int>(attr));
         paint_text(image, wrapped);
+        if (errno == ENOMEM) {
+            img_destroy(image);
+            image = nullptr;
+        }
     }
     mem_free(wrapped);
     return image;
+}
+
+std::int16_t dlg_text_rows(std::int16_t height)
+{
+    std::int16_t screen = static_cast<std::int16_t>(drv_rows() - 2);  // a frame's two rows
+    std::int16_t rows = height > 0 ? height : DLG_DEFAULT_HEIGHT;
+    return rows < screen ? rows : screen;
 }
 
 Window *dlg_show_popup(Image *image, std::int16_t row, std::int16_t col, std::int16_t height, std::int16_t width,
@@ -122,7 +196,10 @@ Window *dlg_show_popup(Image *image, std::int16_t row, std::int16_t col, std::in
     if (!w)
         return nullptr;
     win_set_attributes(w, attr, attr, attr);
-    win_set_border(w, proc);
+    if (proc && !win_set_border(w, proc)) {
+        win_close(w);
+        return nullptr;
+    }
     dlg_place(w, row, col, height, width, nullptr);
     // Without a saved area there would be nothing to restore it from.
     if (!win_save_under(w)) {

@@ -1,6 +1,9 @@
 // The status pop-up and the one that is currently up.
 #include "dialog/status.h"
 
+#include <cstring>
+
+#include "dialog/no_memory.h"
 #include "dialog/place.h"
 #include "image/image.h"
 #include "window/window.h"
@@ -24,11 +27,19 @@ void dlg_status(const char *text, std::int16_t row, std::int16_t col, std::int16
     if (!text)
         return;
 
-    Image *image = dlg_text_image(text, width, attr);
-    if (!image)
+    // A text ending in a line feed has an empty last row; a longer text is
+    // cut to the rows the pop-up shows.
+    std::size_t n = std::strlen(text);
+    std::int16_t rows = dlg_text_rows(height);
+    Image *image = dlg_text_image(text, width, attr, static_cast<std::int16_t>(n > 0 && text[n - 1] == '\n' ? rows - 1 : rows));
+    if (!image) {
+        dlg_no_memory();
         return;
+    }
     img_finish(image);
     status_window = dlg_show_popup(image, row, col, height, width, attr, proc);
-    if (!status_window)
+    if (!status_window) {
         img_destroy(image);
+        dlg_no_memory();
+    }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dialog/no_memory.h"
 #include "dialog/place.h"
 #include "display/driver.h"
 #include "image/image.h"
@@ -25,18 +26,22 @@ Window *viewer_window = nullptr;
 // Makes the viewer's window over an image of one blank; 0 when memory runs out.
 int viewer_make(BorderProc proc)
 {
+    errno = 0;
     Image *image = img_create();
     if (!image)
         return 0;
     img_printf(image, " ");
     img_finish(image);
-    Window *w = win_open(image);
+    Window *w = errno == ENOMEM ? nullptr : win_open(image);
+    if (w && proc && !win_set_border(w, proc)) {
+        win_close(w);
+        w = nullptr;
+    }
     if (!w) {
         img_destroy(image);
         return 0;
     }
     viewer_window = w;
-    win_set_border(w, proc);
     return 1;
 }
 
@@ -93,8 +98,10 @@ std::size_t viewable_length(const char *text)
 void dlg_view_text(const char *title, const char *text, std::int16_t row, std::int16_t col, std::int16_t height,
                    std::int16_t width, std::uint8_t attr, std::int16_t help_context, BorderProc proc)
 {
-    if (!viewer_window && !viewer_make(proc))
+    if (!viewer_window && !viewer_make(proc)) {
+        dlg_no_memory();
         return;
+    }
     Window *w = viewer_window;
     w->help_context = help_context;
     win_set_attributes(w, attr, attr, attr);
@@ -110,6 +117,7 @@ void dlg_view_text(const char *title, const char *text, std::int16_t row, std::i
         mem_free(block);
         mem_free(attrs);
         errno = ENOMEM;
+        dlg_no_memory();
         return;
     }
     std::memcpy(block, text, length);
@@ -123,9 +131,10 @@ void dlg_view_text(const char *title, const char *text, std::int16_t row, std::i
     mem_free(old_text);
     mem_free(old_attrs);
 
-    dlg_place(w, row, col, height, width, title);
-    if (!win_save_under(w))
+    if (dlg_place(w, row, col, height, width, title) == DLG_NO_ROOM || !win_save_under(w)) {
+        dlg_no_memory();
         return;
+    }
     win_show(w, 1, 1, 1, 1);
     win_border_message(w, BP_SET_STATUS, 0, "Press Escape");
     drv_set_cursor_shape(CURSOR_HIDDEN);

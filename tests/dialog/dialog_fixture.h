@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialog/no_memory.h"
 #include "dialog/status.h"
 #include "display/driver.h"
 #include "display/frames.h"
@@ -63,11 +64,19 @@ inline std::uint16_t tap_read_key()
 inline char pattern_char(int r, int c) { return static_cast<char>('a' + (r * 7 + c) % 26); }
 inline std::uint8_t pattern_attr(int r, int c) { return static_cast<std::uint8_t>(0x01 + (r + c) % 6); }
 
+// Calls of the no-memory procedure since the last dialog_reset.
+inline int no_memory_calls = 0;
+inline void count_no_memory() { ++no_memory_calls; }
+
 // A powered-on machine with the driver started under the key tap, identity
-// attribute map, no saved rectangles, and the screen filled with the pattern.
+// attribute map, no saved rectangles, the screen filled with the pattern, and
+// the no-memory procedure counting its calls.
+
 inline void dialog_reset()
 {
     mem_fail_off();
+    no_memory_calls = 0;
+    dlg_set_no_memory_proc(count_no_memory);
     machine_reset();
     machine_identity_attrs();
     scr_drop_all_saved();
@@ -157,6 +166,7 @@ protected:
         mem_fail_off();
         dlg_status(nullptr, 0, 0, 0, 0, 0, nullptr);
         win_set_help_proc(nullptr);
+        dlg_set_no_memory_proc(nullptr);
         tap.after_read = nullptr;
         scr_drop_all_saved();
     }

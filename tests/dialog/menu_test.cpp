@@ -54,6 +54,33 @@ TEST_F(MenuTest, LayoutUnderATitledFrame)
     EXPECT_EQ(saved_depth, 0);
 }
 
+// A title too long for the rows under the menu's row is cut, marked, so that
+// the frame and every item stay on the screen; short titles are left alone.
+TEST_F(MenuTest, LongTitleIsCutToKeepTheItemsOnTheScreen)
+{
+    for (std::size_t name : {10u, 60u, 120u, 255u}) {
+        dialog_reset();
+        std::string title = "INSTRUCTIONS FOR " + std::string(name - 2, 'N') + ".C";
+        headless_keys({KEY_DOWN, KEY_ENTER});
+        SCOPED_TRACE(testing::Message() << "name of " << name);
+        EXPECT_EQ(dlg_menu(title.c_str(), disposition_items, 15, DLG_AUTO, DLG_AUTO, 40, 0x74, 0, win_titled_frame), 2);
+        ASSERT_EQ(tap.shots.size(), 2u);
+        const std::vector<std::string> &rows = tap.shots[0].rows;
+        int last = static_cast<int>(rows.size()) - 1;
+        int item_row = -1;
+        for (int r = 0; r <= last; ++r)
+            if (rows[r].find("IGNORE THIS FILE") != std::string::npos)
+                item_row = r;
+        ASSERT_GE(item_row, 0);
+        EXPECT_EQ(rows[item_row - 3].find("COMPILE INTO THE PROJECT LIBRARY") != std::string::npos, true);
+        EXPECT_NE(rows[item_row + 1].find("\xD4"), std::string::npos);  // the frame's bottom corner
+        std::string shown;
+        for (int r = 16; r < item_row - 4; ++r)
+            shown += rows[r];
+        EXPECT_EQ(shown.find('~') != std::string::npos, title.size() > 3 * 40);
+    }
+}
+
 struct KeyCase {
     std::vector<std::uint16_t> keys;
     std::int16_t result;
@@ -193,14 +220,17 @@ TEST_F(MenuTest, F1WithoutHelpDoesNothing)
     EXPECT_EQ(tap.shots[1].attrs, tap.shots[0].attrs);
 }
 
-// A menu that cannot be built returns 0 without drawing or reading a key; one
-// built in low memory still gives the screen back.
+// A menu that cannot be built whole (an item, the title, the frame, the saved
+// area) returns 0 without drawing or reading a key and calls the no-memory
+// procedure; one that is shown is the whole menu.
 TEST_F(MenuTest, MemoryFailuresShowNothing)
 {
     long start = mem_alloc_count();
     headless_keys({KEY_ENTER});
     dlg_menu("SELECT ONE", select_items, 15, DLG_AUTO, DLG_AUTO, 30, 0x47, 0, win_titled_frame);
     long needed = mem_alloc_count() - start;
+    ASSERT_EQ(tap.shots.size(), 1u);
+    std::vector<std::string> complete = tap.shots[0].rows;
 
     int shown_nothing = 0;
     for (int mode = 0; mode < 2; ++mode)
@@ -219,12 +249,15 @@ TEST_F(MenuTest, MemoryFailuresShowNothing)
             if (tap.shots.empty()) {
                 EXPECT_EQ(got, 0);
                 EXPECT_EQ(headless_keys_left(), 1);
+                EXPECT_EQ(no_memory_calls, 1);
                 ++shown_nothing;
             } else {
                 EXPECT_EQ(got, 1);
+                EXPECT_EQ(tap.shots[0].rows, complete);
+                EXPECT_EQ(no_memory_calls, 0);
             }
         }
-    EXPECT_GT(shown_nothing, 2);
+    EXPECT_GT(shown_nothing, 4);
 }
 
 }  // namespace

@@ -62,14 +62,37 @@ TEST_F(MessageTest, TextRowsAndPressEscColumn)
     }
 }
 
-TEST_F(MessageTest, HeightCutsTheViewport)
+// A height too small for the text cuts the text, marked, never "Press ESC".
+TEST_F(MessageTest, HeightCutsTheTextNotPressEsc)
 {
     headless_keys({KEY_ESC});
     dlg_message("one\ntwo\nthree", 2, 5, 2, DLG_AUTO, 0x70, win_double_frame);
     ASSERT_EQ(tap.shots.size(), 1u);
     std::vector<std::string> expected = pattern_rows();
-    overlay_double_box(expected, 2, 5, {"one      ", "two      "});
+    overlay_double_box(expected, 2, 5, {"one~     ", "Press ESC"});
     EXPECT_EQ(tap.shots[0].rows, expected);
+}
+
+// However long the text, "Press ESC" is on the screen: a text of more rows
+// than the box shows is cut, marked, before it.
+TEST_F(MessageTest, LongTextKeepsPressEscOnTheScreen)
+{
+    for (std::size_t length : {30u, 200u, 255u}) {
+        dialog_reset();
+        std::string text = "OPEN ERROR on " + std::string(length, 'X') + "\r\n";
+        headless_keys({KEY_ESC});
+        dlg_message(text.c_str(), DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, 0x17, win_double_frame);
+        SCOPED_TRACE(testing::Message() << "name of " << length);
+        ASSERT_EQ(tap.shots.size(), 1u);
+        bool press_esc = false;
+        bool cut = false;
+        for (const std::string &row : tap.shots[0].rows) {
+            press_esc = press_esc || row.find("Press ESC") != std::string::npos;
+            cut = cut || row.find("X~") != std::string::npos;
+        }
+        EXPECT_TRUE(press_esc);
+        EXPECT_EQ(cut, length > 100);
+    }
 }
 
 TEST_F(MessageTest, OnlyEscClosesTheBox)
@@ -128,8 +151,8 @@ TEST_F(MessageTest, StatusPopupComesBackAfterTheBox)
 }
 
 // Every allocation that fails, alone or with all after it, leaves the screen
-// as it was: either nothing is shown and no key is read, or the box (maybe
-// incomplete) waits for Esc and then restores the screen.
+// as it was: either nothing is shown, no key is read and the no-memory
+// procedure is called, or the whole box waits for Esc and restores the screen.
 TEST_F(MessageTest, MemoryFailuresShowNothing)
 {
     dialog_reset();
@@ -156,12 +179,12 @@ TEST_F(MessageTest, MemoryFailuresShowNothing)
             EXPECT_EQ(saved_depth, 0);
             if (tap.shots.empty()) {
                 EXPECT_EQ(headless_keys_left(), 1);
+                EXPECT_EQ(no_memory_calls, 1);
                 ++shown_nothing;
             } else {
                 EXPECT_EQ(headless_keys_left(), 0);
-            }
-            if (mode == 0 && n == needed) {
-                EXPECT_EQ(tap.shots.at(0).rows, complete);
+                EXPECT_EQ(tap.shots[0].rows, complete);
+                EXPECT_EQ(no_memory_calls, 0);
             }
         }
     EXPECT_GT(shown_nothing, 2);

@@ -76,7 +76,8 @@ TEST_F(StatusTest, PlacementArgumentsSizeTheViewport)
     EXPECT_EQ(take_shot().rows, expected);
 }
 
-// A failed call never leaves a pop-up, nor the one that was up before it.
+// A failed call never leaves a pop-up, nor the one that was up before it, and
+// calls the no-memory procedure; a pop-up that is shown is whole.
 TEST_F(StatusTest, MemoryFailuresShowNothing)
 {
     long start = mem_alloc_count();
@@ -100,9 +101,11 @@ TEST_F(StatusTest, MemoryFailuresShowNothing)
             EXPECT_TRUE(tap.shots.empty());
             if (saved_depth == 0) {
                 EXPECT_TRUE(screen_is_pattern());
+                EXPECT_EQ(no_memory_calls, 1);
                 ++shown_nothing;
-            } else if (mode == 0 && n == needed) {
+            } else {
                 EXPECT_EQ(take_shot().rows, complete);
+                EXPECT_EQ(no_memory_calls, 0);
             }
             dlg_status(nullptr, 0, 0, 0, 0, 0, nullptr);
             EXPECT_TRUE(screen_is_pattern());

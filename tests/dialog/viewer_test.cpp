@@ -254,7 +254,8 @@ TEST_F(ViewerTest, F1WithoutHelpChangesNothing)
 }
 
 // With the window made, a failure to get either block shows nothing and
-// leaves ENOMEM; any other failure still gives the screen back.
+// leaves ENOMEM; every failure shows nothing and calls the no-memory
+// procedure, or shows the whole text, and gives the screen back.
 TEST_F(ViewerTest, MemoryFailuresShowNothing)
 {
     headless_keys({KEY_ESC});
@@ -264,6 +265,8 @@ TEST_F(ViewerTest, MemoryFailuresShowNothing)
     view(long_text());
     long needed = mem_alloc_count() - start;
     ASSERT_GE(needed, 2);
+    ASSERT_EQ(tap.shots.size(), 2u);
+    std::vector<std::string> complete = tap.shots[1].rows;
 
     for (int mode = 0; mode < 2; ++mode)
         for (long n = 0; n <= needed; ++n) {
@@ -280,7 +283,13 @@ TEST_F(ViewerTest, MemoryFailuresShowNothing)
             if (n < 2) {
                 EXPECT_TRUE(tap.shots.empty());
                 EXPECT_EQ(error, ENOMEM);
+            }
+            if (tap.shots.empty()) {
                 EXPECT_EQ(headless_keys_left(), 1);
+                EXPECT_EQ(no_memory_calls, 1);
+            } else {
+                EXPECT_EQ(tap.shots[0].rows, complete);
+                EXPECT_EQ(no_memory_calls, 0);
             }
             EXPECT_TRUE(screen_is_pattern());
             EXPECT_EQ(saved_depth, 0);
