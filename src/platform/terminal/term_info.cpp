@@ -45,10 +45,19 @@ bool append(const char *s, char *out, int size, int *length)
 
 int term_info_check(const char *name, int fd)
 {
+    // Curses reports a failed allocation while reading the entry as a type
+    // it cannot find, errno often overwritten since: a type that is not found
+    // is looked for once more.
     int err = 0;
-    errno = 0;
-    if (setupterm(name, fd, &err) != OK || err != 1)
-        return errno == ENOMEM ? -2 : -1;
+    for (int attempt = 0;; ++attempt) {
+        errno = 0;
+        if (setupterm(name, fd, &err) == OK && err == 1)
+            break;
+        if (errno == ENOMEM)
+            return -2;
+        if (attempt == 1)
+            return -1;
+    }
     int usable = present(cursor_address) ? 1 : 0;
     del_curterm(cur_term);
     return usable;

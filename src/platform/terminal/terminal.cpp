@@ -493,8 +493,7 @@ bool warm_up()
         curs_set(round);  // ERR only where the terminal cannot hide or show it
         ok = wnoutrefresh(stdscr) != ERR && doupdate() != ERR;
     }
-    if (front.has_shape)
-        send_capability("Ss", 2);
+    send_shape(2);
     werase(stdscr);
     ok = ok && wnoutrefresh(stdscr) != ERR && doupdate() != ERR;
     std::fflush(front.out);
@@ -642,7 +641,7 @@ void term_start()
         start_failed(errno == ENOMEM || term_info_check(term_name, front.out_fd) > 0 ? TERM_NO_MEMORY : reason);
     }
     set_term(front.screen);
-    prepare_reset();
+    prepare_reset();  // from now on a way out resets the screen too
     if (cbreak() == ERR || noecho() == ERR)
         start_failed("cannot set the terminal's input modes");
     nonl();
@@ -660,6 +659,7 @@ void term_start()
     term_keys_add_terminfo(&front.keys, term_info_get);
     front.esc_delay_ms = esc_delay_from_environment();
     set_up_shape(term_name);
+    prepare_reset();  // again, now with the cursor shape's reset
     front.acs_arrows = term_quirks_acs_arrows(term_name);
     front.input_length = 0;
     front.last_present_ms = 0;
