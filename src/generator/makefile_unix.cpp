@@ -41,9 +41,12 @@ void name_of(const FileNode *record, const char *suffix, char *out)
 }
 
 // A name in a command line: in single quotes unless the shell takes it as it
-// is (a quote inside written '\''), each '$' doubled for make.
+// is (a quote inside written '\''), each '$' doubled for make, and behind
+// "./" when it starts with '-', so that no command takes it for an option.
 void write_command_name(const char *text)
 {
+    if (text[0] == '-')
+        gen_write("./");
     if (text[0] != '\0' && std::strspn(text, PLAIN) == std::strlen(text)) {
         gen_write_name(text);
         return;

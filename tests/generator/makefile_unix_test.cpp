@@ -125,6 +125,18 @@ const UnixCase CASES[] = {
      "$(PROJECT_LIBRARY): it's.o\n\trm -f $(PROJECT_LIBRARY)\n"
      "\t$(LIBRARIAN_PREFIX) 'it'\\''s.o' $(LIBRARIAN_SUFFIX)\n\n"
      "clean:\n\trm -f 'a$$b' 'a$$b.o' 'it'\\''s.o' $(PROJECT_LIBRARY)\n"},
+    {"a name with a leading '-' is never taken as an option in a command",
+     {{"-rf.c", ""}, {"-x'.c", ""}},
+     {EXE, LIB},
+     "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
+     "all: -rf\n\n"
+     "-rf: -rf.o $(PROJECT_LIBRARY)\n"
+     "\t$(LINK_PREFIX) $(EXE_OPTIONS) -o ./-rf ./-rf.o $(PROJECT_LIBRARY) $(LINK_SUFFIX)\n\n"
+     "-rf.o: -rf.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o ./-rf.o ./-rf.c\n\n"
+     "-x'.o: -x'.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o ./'-x'\\''.o' ./'-x'\\''.c'\n\n"
+     "$(PROJECT_LIBRARY): -x'.o\n\trm -f $(PROJECT_LIBRARY)\n"
+     "\t$(LIBRARIAN_PREFIX) ./'-x'\\''.o' $(LIBRARIAN_SUFFIX)\n\n"
+     "clean:\n\trm -f ./-rf ./-rf.o ./'-x'\\''.o' $(PROJECT_LIBRARY)\n"},
 };
 
 TEST_F(UnixMakefile, ByteForByte)
