@@ -30,9 +30,11 @@ const char *const DISPOSITION_ITEMS[] = {
 
 std::int16_t gen_ask_disposition(const FileNode *record)
 {
-    // The frame writes its title as it stands, so the name needs no escaping.
-    char title[sizeof "INSTRUCTIONS FOR " + MAX_INCLUDE_NAME];
-    std::snprintf(title, sizeof title, "INSTRUCTIONS FOR %s", record->name);
+    // The frame writes its title as it stands, so the name needs no escaping;
+    // a long one is cut, to keep the question's items on the screen.
+    char shown[GEN_SHOWN_NAME_SIZE];
+    char title[sizeof "INSTRUCTIONS FOR " + GEN_SHOWN_NAME_MAX];
+    std::snprintf(title, sizeof title, "INSTRUCTIONS FOR %s", gen_shown_name(record->name, shown));
     for (;;) {
         std::int16_t answer = dlg_menu(title, DISPOSITION_ITEMS, MENU_ROW, DLG_AUTO, DLG_AUTO, MENU_WIDTH,
                                        MENU_ATTR, 0, win_titled_frame);

@@ -2,6 +2,9 @@
 // SELECT ONE menu, and the screen's attribute noted at start for the last clear.
 #include "generator/panel.h"
 
+#include <cerrno>
+#include <iterator>
+
 #include <cstddef>
 
 #include "dialog/menu.h"
@@ -143,42 +146,46 @@ Attribute g_start_attr = DEFAULT_SCREEN_ATTR;
 
 void gen_backdrop()
 {
+    errno = 0;
     Image *image = img_create();
     if (image == nullptr)
-        return;
+        gen_no_memory();
     img_printf(image, "@c[1]@[%d, ]", 80);
     img_printf(image, "@p[%d]BRAXOL:  MAKE FILE GENERATOR@c[\x13]\n", 25);
     for (int row = 1; row <= 24; ++row)
         img_printf(image, "@[%d,\xB0]\n", 80);
     img_finish(image);
-    Window *window = win_open(image);
-    if (window != nullptr)
-        win_show(window, 1, 1, 1, 1);
+    Window *window = errno == ENOMEM ? nullptr : win_open(image);
+    if (window == nullptr)
+        gen_no_memory();
+    win_show(window, 1, 1, 1, 1);
     img_destroy(image);
-    if (window != nullptr)
-        win_close(window);
+    win_close(window);
 }
 
 std::int16_t gen_option_panel(MakeSettings *settings)
 {
     Image *image = img_create();
     if (image == nullptr)
-        return 0;
+        gen_no_memory();
     status(" JUST A MOMENT ");
+    // Taking the pop-up down clears errno, so the painting is judged before.
+    errno = 0;
     for (const char *text : PANEL_TEXTS)
         img_printf(image, text);
     for (const PanelFieldDef &field : PANEL_FIELDS)
         img_printf(image, field.text, settings->*field.setting, &win_text_hooks);
+    bool painted = errno != ENOMEM && image->field_count == std::ssize(PANEL_FIELDS);
     status(nullptr);
     img_finish(image);
 
-    Window *window = win_open(image);
-    if (window == nullptr) {
-        img_destroy(image);
-        return 0;
-    }
+    // A panel without all its fields would leave settings unedited unseen.
+    Window *window = painted ? win_open(image) : nullptr;
+    if (window == nullptr)
+        gen_no_memory();
     win_set_attributes(window, FIELD_ATTR, BACK_ATTR, CURRENT_ATTR);
-    win_set_border(window, win_status_line);
+    if (win_set_border(window, win_status_line) == nullptr)
+        gen_no_memory();
     win_move(window, 0, 0);
 
     std::int16_t result = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialog/no_memory.h"
 #include "generator/dir_search.h"
 #include "generator/disposition.h"
 #include "generator/file_list.h"
@@ -77,6 +78,9 @@ void gen_reset_state()
 
 void gen_run()
 {
+    // A screen the run cannot build ends it (status 3) instead of leaving
+    // the user before a blank or half-drawn one.
+    dlg_set_no_memory_proc(gen_no_memory);
     gen_reset_state();
     gen_start_screen();
     gen_backdrop();

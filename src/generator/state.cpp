@@ -3,8 +3,10 @@
 #include "generator/state.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "dialog/message.h"
+#include "dialog/no_memory.h"
 #include "dialog/place.h"
 #include "window/border.h"
 
@@ -36,6 +38,15 @@ RunState run_state = run_start_state;
 namespace {
 
 constexpr std::size_t MESSAGE_LINE_SIZE = 1100;
+constexpr std::size_t SHOWN_TAIL = 7;  // ".C" and a few bytes before it
+
+// A failure box that cannot be built leaves its line and status all the
+// same, not the no-memory exit.
+void show_failure(const char *text)
+{
+    dlg_set_no_memory_proc(nullptr);
+    gen_message(text);
+}
 
 }  // namespace
 
@@ -49,16 +60,35 @@ void gen_message(const char *text)
 
 void gen_fail(const char *text, int status)
 {
-    gen_message(text);
+    show_failure(text);
     gen_leave_line(text);
     dos_exit(status);
 }
 
 void gen_abort(const char *text)
 {
-    gen_message(text);
+    show_failure(text);
     gen_leave_line(text);
     dos_abort();
+}
+
+void gen_no_memory()
+{
+    dlg_set_no_memory_proc(nullptr);
+    gen_leave_line(GEN_NO_MEMORY_LINE);
+    dos_abort();
+}
+
+const char *gen_shown_name(const char *name, char (&out)[GEN_SHOWN_NAME_SIZE])
+{
+    std::size_t length = std::strlen(name);
+    if (length <= GEN_SHOWN_NAME_MAX)
+        return name;
+    std::size_t head = GEN_SHOWN_NAME_MAX - 1 - SHOWN_TAIL;
+    std::memcpy(out, name, head);
+    out[head] = DLG_CUT_MARK;
+    std::memcpy(out + head + 1, name + length - SHOWN_TAIL, SHOWN_TAIL + 1);
+    return out;
 }
 
 void gen_leave_line(const char *text)
@@ -82,6 +112,8 @@ void gen_compose(char *out, std::size_t size, const char *format, const char *na
 {
     if (size == 0)
         return;
+    char shown[GEN_SHOWN_NAME_SIZE];
+    name = gen_shown_name(name, shown);
     std::size_t n = 0;
     auto put = [&](char c) {
         if (n + 1 < size)

@@ -2,6 +2,8 @@
 // handed to the text viewer under the file's name.
 #include "generator/view_file.h"
 
+#include "generator/state.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -68,7 +70,8 @@ void gen_view_file_as(const char *open_name, const char *title)
     buffer[stored] = '\0';
 
     dlg_status(nullptr, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, NOTE_ATTR, win_double_frame);
-    dlg_view_text(title, buffer, DLG_AUTO, DLG_AUTO, VIEW_HEIGHT, VIEW_WIDTH, VIEW_ATTR, VIEW_HELP_CONTEXT,
+    char shown[GEN_SHOWN_NAME_SIZE];
+    dlg_view_text(gen_shown_name(title, shown), buffer, DLG_AUTO, DLG_AUTO, VIEW_HEIGHT, VIEW_WIDTH, VIEW_ATTR, VIEW_HELP_CONTEXT,
                   win_titled_frame);
     mem_free(buffer);
     dos_text_close(stream);

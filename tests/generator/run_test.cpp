@@ -187,7 +187,7 @@ TEST_F(GenRunDeathTest, OutputThatCannotBeCreatedAborts)
     keys(ACCEPT_PANEL + Keys{KEY_ESC});
     dos_fail_open_nth(1);
     EXPECT_EXIT((print_boxes_at_exit(), gen_run()), ExitedWithCode(EXIT_ABORT),
-                "^OPEN ERROR\nAbnormal program termination\r\n\\[box: OPEN ERROR Press ESC\\]");
+                "^OPEN ERROR\nAbnormal program termination\n\\[box: OPEN ERROR Press ESC\\]");
 }
 
 TEST_F(GenRunDeathTest, WriteAndCloseFailuresEndWithStatus95AndKeepTheFile)
@@ -251,7 +251,7 @@ TEST_F(GenRunDeathTest, OutOfMemoryExits)
         int status;
         std::string stderr_text;
     } cases[] = {
-        {"scan buffer", 1, EXIT_ABORT, "^MALLOC ERROR\nAbnormal program termination\r\n" + box},
+        {"scan buffer", 1, EXIT_ABORT, "^MALLOC ERROR\nAbnormal program termination\n" + box},
         {"directory search", 2, EXIT_NODE_MEMORY, "^MALLOC ERROR\n" + box},
         {"inventory record", inventory - 2, EXIT_NODE_MEMORY, "^MALLOC ERROR\n" + box},
         {"inventory name", inventory - 1, EXIT_NAME_MEMORY, "^MALLOC ERROR\n" + box},

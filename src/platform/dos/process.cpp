@@ -12,7 +12,7 @@ void dos_exit(int status)
 
 void dos_abort()
 {
-    dos_eputs("Abnormal program termination\r\n");
+    dos_eputs("Abnormal program termination\n");
     dos_exit(EXIT_ABORT);
 }
 

@@ -12,7 +12,7 @@ void say_restored() { std::fputs("terminal restored\n", stderr); }
 
 TEST(DosProcessDeathTest, AbortWritesItsLineAndEndsWithStatus3)
 {
-    EXPECT_EXIT(dos_abort(), ::testing::ExitedWithCode(EXIT_ABORT), "^Abnormal program termination\r\n$");
+    EXPECT_EXIT(dos_abort(), ::testing::ExitedWithCode(EXIT_ABORT), "^Abnormal program termination\n$");
 }
 
 TEST(DosProcessDeathTest, ExitAndAbortRunTheAtexitHandlers)
@@ -28,7 +28,7 @@ TEST(DosProcessDeathTest, ExitAndAbortRunTheAtexitHandlers)
             std::atexit(say_restored);
             dos_abort();
         },
-        ::testing::ExitedWithCode(3), "Abnormal program termination\r\nterminal restored");
+        ::testing::ExitedWithCode(3), "Abnormal program termination\nterminal restored");
 }
 
 }  // namespace
