@@ -1,0 +1,340 @@
+#!/usr/bin/env python3
+"""Whole runs of braxol on a copy of a project, each in a pseudo-terminal of
+its own, with the n-th allocation of the process failing (oom_shim.so).
+
+    oom_sweep.py --braxol B --shim S --demo DIR [--sample K | --all] [--jobs J]
+
+tools/oom-sweep builds both and runs every n; CTest runs a sample.
+
+A first run without failures counts the allocation requests of a run and
+gives the makefile the key script makes. Then, for each n tried, the same
+keys are typed, each once the program waits for a key, and the outcome is
+judged:
+
+  complete    status 0 and the very makefile of the first run, nothing on stderr
+  documented  a status of README's table with its reason as one line on stderr
+  bad         anything else: a signal, a hang, an undocumented status, a
+              missing or wrong reason, status 0 with another makefile, the
+              terminal's modes changed
+
+The terminal's modes (stty -g) must be the same before and after every run.
+Prints the figures; exits 1 when any run was bad, 77 when the shim cannot
+run here.
+"""
+
+import argparse
+import collections
+import concurrent.futures
+import fcntl
+import os
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+ESC, ENTER, DOWN = b"\x1b", b"\r", b"\x1b[B"
+
+# Panel: Esc ends the form, Enter accepts. Then the demo's five questions
+# (CALC.C and WORDCNT.C are programs, the rest library members), the box that
+# names the makefile and the viewer that shows it.
+KEYS = [ESC, ENTER, DOWN, ENTER, ENTER, ENTER, ENTER, DOWN, ENTER, ESC, ESC]
+
+MESSAGE = r"(MALLOC ERROR|OPEN ERROR|OPEN ERROR on \S+|WRITE ERROR on \S+|No C files were found)"
+NO_MEMORY = r"braxol: out of memory[^\n]*"
+
+# Status: what standard error holds, whole.
+DOCUMENTED = {
+    2: re.compile(NO_MEMORY + r"\n"),
+    3: re.compile(r"(MALLOC ERROR|OPEN ERROR|" + NO_MEMORY + r")\nAbnormal program termination\n"),
+    94: re.compile(r"No C files were found\n"),
+    95: re.compile(r"WRITE ERROR on \S+\n"),
+    96: re.compile(r"OPEN ERROR on \S+\n"),
+    97: re.compile(r"MALLOC ERROR\n"),
+    98: re.compile(r"MALLOC ERROR\n"),
+}
+
+STEP_LIMIT_S = 8     # longest wait for the program to ask for the next key
+EXIT_LIMIT_S = 5     # longest wait for the end after the last key
+EXTRA_ESCAPES = 4    # Esc typed at a program still waiting after the script
+
+
+def normalised(makefile):
+    """The makefile with the digits of its dated comment lines masked."""
+    lines = makefile.split(b"\r\n")
+    return b"\r\n".join(re.sub(rb"\d", b"0", line) if line.startswith(b"#-") else line for line in lines)
+
+
+def waits_for_key(pid):
+    """True while the process sleeps in poll or ppoll without a timeout,
+    which the terminal front end does only when it waits for a key."""
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            fields = f.read().split()
+    except OSError:
+        return False
+    if len(fields) < 4 or not fields[0].isdigit():
+        return False
+    number = int(fields[0])
+    if number == 7:  # poll(fds, n, timeout)
+        return int(fields[3], 16) & 0xFFFFFFFF == 0xFFFFFFFF
+    if number == 271:  # ppoll(fds, n, timeout, mask)
+        return int(fields[3], 16) == 0
+    return False
+
+
+def cpu_seconds(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return 0.0
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def stty(slave_name):
+    with open(slave_name, "rb") as tty:
+        return subprocess.run(["stty", "-g"], stdin=tty, stdout=subprocess.PIPE, check=True).stdout
+
+
+class Run:
+    """One braxol in a fresh copy of the project, on a pty of 80x25."""
+
+    def __init__(self, args, fail_at, base):
+        self.dir = tempfile.mkdtemp(prefix="oom-", dir=base)
+        self.project = os.path.join(self.dir, "project")
+        shutil.copytree(args.demo, self.project)
+        self.report = os.path.join(self.dir, "report")
+        self.stderr_path = os.path.join(self.dir, "stderr")
+        self.master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        self.slave_name = os.ttyname(slave)
+        self.modes_before = stty(self.slave_name)
+        env = {k: v for k, v in os.environ.items() if not k.startswith(("TMUX", "LD_", "ASAN", "UBSAN"))}
+        env.update(TERM=args.term, LANG="C.UTF-8", LC_ALL="C.UTF-8", BRAXOL_OOM_REPORT=self.report,
+                   LD_PRELOAD=args.shim)
+        if fail_at:
+            env["BRAXOL_OOM_FAIL"] = str(fail_at)
+        self.trace_path = os.path.join(self.dir, "trace")
+        if args.trace:
+            env["BRAXOL_OOM_TRACE"] = self.trace_path
+        with open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen(
+                [args.braxol], cwd=self.project, stdin=slave, stdout=slave, stderr=err, env=env,
+                start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+        self.last_output = time.monotonic()
+
+    def drain(self, wait_s=0.0):
+        ready, _, _ = select.select([self.master], [], [], wait_s)
+        if ready:
+            try:
+                if os.read(self.master, 65536):
+                    self.last_output = time.monotonic()
+            except OSError:
+                pass
+
+    def ask(self, limit_s):
+        """Waits until the program reads a key: 'key', 'ended', 'hang'."""
+        deadline = time.monotonic() + limit_s
+        while time.monotonic() < deadline:
+            self.drain(0.005)
+            if self.process.poll() is not None:
+                return "ended"
+            if waits_for_key(self.process.pid) and time.monotonic() - self.last_output > 0.02:
+                return "key"
+        return "hang"
+
+    def play(self):
+        """Types the script; returns None, or how the run hung."""
+        for key in KEYS:
+            state = self.ask(STEP_LIMIT_S)
+            if state == "ended":
+                return None
+            if state == "hang":
+                return "hang: spins" if cpu_seconds(self.process.pid) > STEP_LIMIT_S / 2 else "hang: never asks"
+            os.write(self.master, key)
+            time.sleep(0.03 if key == ESC else 0)  # Esc alone is told by a pause
+        for _ in range(EXTRA_ESCAPES):
+            state = self.ask(EXIT_LIMIT_S)
+            if state == "ended":
+                return None
+            if state == "hang":
+                return "hang: spins" if cpu_seconds(self.process.pid) > EXIT_LIMIT_S / 2 else "hang: never ends"
+            os.write(self.master, ESC)
+            time.sleep(0.03)
+        return None if self.ask(EXIT_LIMIT_S) == "ended" else "hang: waits for keys after the script"
+
+    def finish(self, hung):
+        if hung:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except OSError:
+                pass
+        status = self.process.wait()
+        self.drain(0)
+        modes_after = stty(self.slave_name)
+        os.close(self.master)
+        with open(self.stderr_path, "rb") as f:
+            stderr = f.read()
+        left = sorted(n for n in os.listdir(self.project) if n.upper().startswith("TMP"))
+        makefile = None
+        if "TMP1.$$$" in left:
+            with open(os.path.join(self.project, "TMP1.$$$"), "rb") as f:
+                makefile = f.read()
+        requests = None
+        if os.path.exists(self.report):
+            with open(self.report) as f:
+                requests = int(f.read().split()[0])
+        trace = None
+        if os.path.exists(self.trace_path):
+            with open(self.trace_path) as f:
+                trace = f.read()
+        shutil.rmtree(self.dir, ignore_errors=True)
+        return {"trace": trace, "status": status, "stderr": stderr, "left": left, "makefile": makefile,
+                "modes_same": modes_after == self.modes_before, "requests": requests}
+
+
+def run_one(args, fail_at, base):
+    run = Run(args, fail_at, base)
+    try:
+        hung = run.play()
+    except Exception:
+        hung = "harness error"
+        raise
+    finally:
+        result = run.finish(hung)
+    result["hung"] = hung
+    return result
+
+
+def symbolised(trace, braxol):
+    """The failed request's call stack, one frame a line, braxol's own frames by name."""
+    out = []
+    for line in trace.splitlines():
+        if line == "crash:":
+            out.append("crashed at:")
+            continue
+        if "oom_shim" in line or "libc.so.6(+" in line or "__libc_start_main" in line or "(_start" in line:
+            continue
+        m = re.match(r"(.*?)\((.*?)\)\[", line)
+        if not m:
+            continue
+        path, where = m.groups()
+        if where.startswith("+") and os.path.basename(path) == os.path.basename(braxol):
+            name = subprocess.run(["addr2line", "-f", "-C", "-s", "-e", braxol, where[1:]],
+                                  stdout=subprocess.PIPE, text=True).stdout.split("\n")
+            out.append(f"{name[0].split('(')[0]} {name[1] if len(name) > 1 else ''}")
+        else:
+            out.append(f"{os.path.basename(path)} {where}")
+    return "\n".join("        " + line for line in out)
+
+
+def judge(result, expected):
+    """('complete' | 'documented' | 'bad', detail)."""
+    status, stderr = result["status"], result["stderr"]
+    problems = []
+    if not result["modes_same"]:
+        problems.append("terminal modes changed")
+    if result["hung"]:
+        problems.append(result["hung"])
+    elif status < 0:
+        problems.append(f"killed by signal {-status}")
+    elif status == 0:
+        if result["makefile"] is None or normalised(result["makefile"]) != expected:
+            problems.append("status 0 with a wrong or missing makefile")
+        if stderr:
+            problems.append("status 0 with text on stderr")
+    elif status not in DOCUMENTED:
+        problems.append(f"undocumented status {status}")
+    elif not DOCUMENTED[status].fullmatch(stderr.decode("latin-1")):
+        problems.append(f"status {status} with stderr {stderr!r}")
+    if problems:
+        return "bad", "; ".join(problems)
+    if status == 0:
+        return "complete", "0"
+    return "documented", f"{status} {stderr.decode('latin-1').splitlines()[0]}"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--braxol", required=True)
+    parser.add_argument("--shim", required=True)
+    parser.add_argument("--demo", required=True)
+    parser.add_argument("--term", default="tmux-256color")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    group = parser.add_mutually_exclusive_group()
+    group.add_argument("--sample", type=int, help="try about this many n, spread over the run")
+    group.add_argument("--all", action="store_true", help="try every n of the run (the default)")
+    parser.add_argument("--only", type=int, nargs="*", help="try just these n")
+    parser.add_argument("--verbose", action="store_true", help="one line per n")
+    parser.add_argument("--trace", action="store_true", help="show where each bad run's failed request was made")
+    args = parser.parse_args()
+    args.braxol = os.path.abspath(args.braxol)
+    args.shim = os.path.abspath(args.shim)
+    args.demo = os.path.abspath(args.demo)
+    if not os.path.exists("/proc/self/syscall"):
+        print("oom_sweep: /proc/PID/syscall is needed to see when braxol waits for a key")
+        return 77
+
+    base = tempfile.mkdtemp(prefix="braxol-oom-")
+    try:
+        started = time.monotonic()
+        clean = run_one(args, 0, base)
+        if clean["status"] != 0 or clean["makefile"] is None or clean["requests"] is None or clean["hung"]:
+            print(f"oom_sweep: the run without failures did not complete: {judge(clean, b'')[1]}")
+            return 1
+        expected = normalised(clean["makefile"])
+        total = clean["requests"]
+        if args.only:
+            tried = sorted(set(args.only))
+        elif args.sample:
+            step = max(1, total // args.sample)
+            # Spread evenly, plus the first and the last few (start-up, term_stop).
+            tried = sorted(set(range(1, total + 1, step)) | set(range(1, 6)) |
+                           set(range(max(1, total - 4), total + 1)))
+        else:
+            tried = list(range(1, total + 1))
+
+        outcomes = collections.Counter()
+        kinds = collections.Counter()
+        bad = []
+        traces = {}
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            futures = {pool.submit(run_one, args, n, base): n for n in tried}
+            for future in concurrent.futures.as_completed(futures):
+                n = futures[future]
+                result = future.result()
+                kind, detail = judge(result, expected)
+                if kind == "bad" and result["trace"]:
+                    traces[n] = symbolised(result["trace"], args.braxol)
+                outcomes[kind] += 1
+                kinds[(kind, detail)] += 1
+                if kind == "bad":
+                    bad.append((n, detail))
+                if args.verbose:
+                    print(f"{n:5d} {kind:10s} {detail}", flush=True)
+
+        elapsed = time.monotonic() - started
+        print(f"allocation requests in a whole run: {total}")
+        print(f"n tried: {len(tried)} ({elapsed:.0f} s, {args.jobs} at a time)")
+        for kind in ("complete", "documented", "bad"):
+            print(f"  {kind:10s} {outcomes[kind]}")
+        for (kind, detail), count in sorted(kinds.items()):
+            print(f"    {count:5d}  {kind}: {detail}")
+        for n, detail in sorted(bad):
+            print(f"  bad at n={n}: {detail}")
+            if n in traces:
+                print(traces[n])
+        return 1 if bad else 0
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
