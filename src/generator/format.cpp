@@ -3,8 +3,7 @@
 
 #include "generator/makefile.h"
 #include "generator/makefile_unix.h"
-#include "generator/output_unix.h"
-#include "generator/run.h"
+#include "generator/output.h"
 #include "generator/state.h"
 
 const MakeFormat gen_dos_format = {

@@ -1,5 +1,5 @@
-// The generator run: the order of its phases, the counting step between the
-// question and the rules, and the output file.
+// The generator run: the order of its phases and the counting step between
+// the question and the rules.
 #include "generator/run.h"
 
 #include <cerrno>
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr long MAX_OUTPUT_NUMBER = 99999;  // keeps output_name within 12 characters
 // Holds the final message and the write error with any output name.
 constexpr std::size_t FINAL_MESSAGE_SIZE = 80;
 
@@ -106,32 +105,4 @@ void gen_run()
 
     gen_free_list(run_state.inventory);
     run_state.inventory = nullptr;
-}
-
-void gen_open_output()
-{
-    char name[OUTPUT_NAME_SIZE];
-    for (long n = 1; n <= MAX_OUTPUT_NUMBER; ++n) {
-        std::snprintf(name, sizeof name, "TMP%ld.$$$", n);
-        int made = gen_create_output(name);
-        if (made > 0)
-            return;
-        if (made < 0)
-            break;
-    }
-    gen_abort("OPEN ERROR\n");
-}
-
-int gen_create_output(const char *name)
-{
-    if (std::strlen(name) >= OUTPUT_NAME_SIZE)
-        return -1;
-    if (dos_name_exists(name))
-        return 0;
-    int handle = dos_create_new(name);
-    if (handle < 0)
-        return errno == EEXIST ? 0 : -1;
-    std::strcpy(run_state.output_name, name);
-    run_state.output_file = handle;
-    return 1;
 }

@@ -16,6 +16,7 @@
 #include "display/frames.h"
 #include "display/screen.h"
 #include "generator/file_list.h"
+#include "generator/output.h"
 #include "generator/run.h"
 #include "generator/state.h"
 #include "platform/dos/clock.h"
