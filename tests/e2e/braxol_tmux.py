@@ -37,6 +37,9 @@ class Run:
         self.dir = os.path.join(self.home, "project")
         os.mkdir(self.dir)
         for name, data in files.items():
+            if data is None:  # a directory
+                os.mkdir(os.path.join(self.dir, name))
+                continue
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(data)
         conf = os.path.join(self.home, "tmux.conf")
@@ -250,6 +253,50 @@ class Braxol(unittest.TestCase):
         self.assertIn(b"X$$Y.OBJ:  X$$Y.c\r\n\t$(COMPILER)  $(OBJ_OPTIONS) X$$Y.C\r\n", data)
         self.assertIn(b"-+ X$$Y ,,;\r\n", data)
         self.assert_terminal_given_back(run)
+
+    def test_long_names_keep_every_item_and_press_esc_on_the_screen(self):
+        # 255-byte names, at 80x25 and at 80x24, where the PC screen's bottom
+        # row is not shown: shown cut with a tilde, used whole.
+        program = "L" * 253 + ".c"
+        too_large = "B" * 253 + ".h"
+        items = ["COMPILE INTO THE PROJECT LIBRARY", "COMPILE INTO AN EXE FILE", "VIEW THIS FILE",
+                 "IGNORE THIS FILE"]
+        for height in (25, 24):
+            with self.subTest(height=height):
+                run = Run({program: b"int main(void) { return 0; }\n", too_large: b"x" * 70000}, height=height)
+                self.addCleanup(run.close)
+                run.answer("MAKE INFORMATION PANEL", "Escape")
+                run.answer("SELECT ONE", "Enter")
+                box = run.answer("ignored", "Escape")
+                self.assertIn("Press ESC", box)
+                self.assertIn("~", box)
+                question = run.answer("INSTRUCTIONS FOR", "Down", "Down", "Enter")
+                for item in items:
+                    self.assertIn(item, question)
+                self.assertIn("L~", question)
+                viewer = run.answer("int main", "Escape")
+                self.assertIn("L~", viewer)
+                run.answer("INSTRUCTIONS FOR", "Down", "Enter")
+                run.answer("The MAKE rules", "Escape")
+                run.answer("make file by BRAXOL", "Escape")
+                self.assertEqual(run.finish(), 0)
+                self.assertEqual(run.read("stderr"), "")
+                self.assertIn(("L" * 253 + ".EXE:  " + "L" * 253 + ".OBJ").encode(), run.output("TMP1.$$$"))
+                self.assert_terminal_given_back(run)
+
+    def test_long_directory_name_shows_open_error_with_press_esc(self):
+        for height in (25, 24):
+            with self.subTest(height=height):
+                run = Run({"D" * 253 + ".c": None}, height=height)
+                self.addCleanup(run.close)
+                run.answer("MAKE INFORMATION PANEL", "Escape")
+                run.answer("SELECT ONE", "Enter")
+                box = run.answer("OPEN ERROR", "Escape")
+                self.assertIn("Press ESC", box)
+                self.assertIn("D~", box)
+                self.assertEqual(run.finish(), 96)
+                self.assertRegex(run.read("stderr"), r"^OPEN ERROR on D+~D+\.C\n$")
+                self.assert_terminal_given_back(run)
 
 
 def plain_cells(rows):
