@@ -40,10 +40,15 @@ import time
 
 ESC, ENTER, DOWN = b"\x1b", b"\r", b"\x1b[B"
 
-# Panel: Esc ends the form, Enter accepts. Then the demo's five questions
-# (CALC.C and WORDCNT.C are programs, the rest library members), the box that
-# names the makefile and the viewer that shows it.
-KEYS = [ESC, ENTER, DOWN, ENTER, ENTER, ENTER, ENTER, DOWN, ENTER, ESC, ESC]
+# Panel: Esc ends the form, Esc on SELECT ONE edits again, Esc, Enter
+# accepts. The first question views CALC.C (Esc leaves the viewer) and is
+# asked again after an Esc; then the demo's five answers (CALC.C and
+# WORDCNT.C are programs, the rest library members), the box that names the
+# makefile and the viewer that shows it.
+KEYS = [ESC, ESC, ESC, ENTER,
+        DOWN, DOWN, ENTER, ESC, ESC,
+        DOWN, ENTER, ENTER, ENTER, ENTER, DOWN, ENTER,
+        ESC, ESC]
 
 MESSAGE = r"(MALLOC ERROR|OPEN ERROR|OPEN ERROR on \S+|WRITE ERROR on \S+|No C files were found)"
 NO_MEMORY = r"braxol: out of memory[^\n]*"
