@@ -121,7 +121,7 @@ class Run:
         self.slave_name = os.ttyname(slave)
         self.modes_before = stty(self.slave_name)
         env = {k: v for k, v in os.environ.items() if not k.startswith(("TMUX", "LD_", "ASAN", "UBSAN"))}
-        env.update(TERM=args.term, LANG="C.UTF-8", LC_ALL="C.UTF-8", BRAXOL_OOM_REPORT=self.report,
+        env.update(TERM=args.term, LANG=args.locale, LC_ALL=args.locale, BRAXOL_OOM_REPORT=self.report,
                    LD_PRELOAD=args.shim)
         if fail_at:
             env["BRAXOL_OOM_FAIL"] = str(fail_at)
@@ -272,6 +272,7 @@ def main():
     parser.add_argument("--shim", required=True)
     parser.add_argument("--demo", required=True)
     parser.add_argument("--term", default="tmux-256color")
+    parser.add_argument("--locale", default="C.UTF-8")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     group = parser.add_mutually_exclusive_group()
     group.add_argument("--sample", type=int, help="try about this many n, spread over the run")

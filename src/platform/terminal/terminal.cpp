@@ -43,6 +43,7 @@ struct Front {
     bool holding;    // the guard holds the terminal (term_start on, or the check)
     bool exit_hooked;
     bool checked;    // term_require_terminal found the terminal usable
+    bool broken;     // curses ended the process: it is not to be used again
     bool utf8;
     int in_fd;   // where keys come from (standard input)
     int out_fd;  // curses' own copy of the terminal on standard output
@@ -542,7 +543,9 @@ bool curses_setup;  // curses' set-up is under way (the check or term_start)
 void at_exit(int status, void *)
 {
     if (status == 1 && front.holding) {
+        // Curses gave up: no last update through it, only the way out.
         term_guard_drop_held_errors();
+        front.broken = true;
         term_stop();
         std::fputs(curses_setup ? NO_MEMORY_LINE : LIBRARY_ENDED_LINE, stderr);
         std::fflush(stderr);
@@ -682,9 +685,10 @@ void term_stop()
 {
     if (!front.holding)
         return;
-    if (front.started && term_guard_active()) {
+    if ((front.started || (front.screen != nullptr && front.broken)) && term_guard_active()) {
         term_guard_output_begin();
-        draw();
+        if (front.started && !front.broken)
+            draw();
         // The prepared way out, not endwin, which would put the cursor on the
         // bottom line just before the end of the alternate screen: a plain
         // clear in the terminal's own colours, the cursor top-left, and that
@@ -694,6 +698,7 @@ void term_stop()
         write_tty(front.reset, front.reset_length);
         term_guard_output_end();
     } else if (front.screen != nullptr && term_guard_active()) {
+        // Set-up failed after newterm: nothing was drawn yet.
         term_guard_output_begin();
         endwin();
         term_guard_output_end();
