@@ -533,7 +533,7 @@ const char *term_unusable_reason(int in_fd, int out_fd, const char *term_name, c
 namespace {
 
 constexpr const char *NO_MEMORY_LINE = "braxol: out of memory while setting up the terminal\n";  // TERM_NO_MEMORY
-constexpr const char *LIBRARY_ENDED_LINE = "braxol: the terminal library ran out of memory\n";
+constexpr const char *LIBRARY_ENDED_LINE = "braxol: out of memory in the terminal library\n";
 
 bool curses_setup;  // curses' set-up is under way (the check or term_start)
 
