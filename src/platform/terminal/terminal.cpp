@@ -556,8 +556,10 @@ void at_exit(int status, void *)
 
 void hook_exit()
 {
-    if (!front.exit_hooked && on_exit(at_exit, nullptr) == 0)
-        front.exit_hooked = true;
+    if (front.exit_hooked)
+        return;
+    front.wake[0] = front.wake[1] = -1;  // none yet, for term_stop
+    front.exit_hooked = on_exit(at_exit, nullptr) == 0;
 }
 
 // Curses' set-up allocates without checking: when memory runs out it may end
@@ -619,12 +621,12 @@ void term_start()
     front.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     front.in_fd = 0;
     front.out_fd = fcntl(1, F_DUPFD_CLOEXEC, 3);
-    front.wake[0] = front.wake[1] = -1;
     front.out = front.out_fd >= 0 ? fdopen(front.out_fd, "w") : nullptr;
     if (front.out == nullptr || pipe2(front.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        int error = errno;
         char reason[128];
-        std::snprintf(reason, sizeof reason, "cannot set up the terminal: %s", std::strerror(errno));
-        start_failed(errno == ENOMEM ? TERM_NO_MEMORY : reason);
+        std::snprintf(reason, sizeof reason, "cannot set up the terminal: %s", std::strerror(error));
+        start_failed(error == ENOMEM ? TERM_NO_MEMORY : reason);
     }
     // From here on every way out gives the terminal back: the modes are
     // saved and the handlers in place before curses changes anything.
