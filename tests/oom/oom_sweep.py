@@ -281,6 +281,7 @@ def main():
     parser.add_argument("--verbose", action="store_true", help="one line per n")
     parser.add_argument("--trace", action="store_true", help="show where each bad run's failed request was made")
     args = parser.parse_args()
+    args.jobs = max(1, min(args.jobs, os.cpu_count() or 1))
     args.braxol = os.path.abspath(args.braxol)
     args.shim = os.path.abspath(args.shim)
     args.demo = os.path.abspath(args.demo)
