@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::size_t MESSAGE_SIZE = 1100;
 constexpr std::size_t DISK_NAME_MAX = 255;
 
 DosSearch g_search;  // kept here so that an exit during the search leaks nothing
@@ -38,7 +37,7 @@ FileNode *gen_find_sources(FileNode *list, const char *pattern)
             gen_fail("MALLOC ERROR\n", EXIT_NODE_MEMORY);
         return list;
     }
-    char message[MESSAGE_SIZE];
+    char message[GEN_MESSAGE_SIZE];
     while (const DosEntry *entry = dos_find_next(&g_search)) {
         // A name that is all extension (".c") leaves its rules without a base name.
         if (gen_unusable_name(entry->name) || std::strlen(entry->name) > DISK_NAME_MAX ||

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::size_t MESSAGE_SIZE = 1100;
-
 // The name of a directive between open and close, both on the directive's
 // own line, which must be ended.
 char *delimited_name(const char *directive, char open, char close, char *buffer)
@@ -65,7 +63,7 @@ void gen_scan_take_buffer()
 
 FileNode *gen_scan_file(FileNode *record)
 {
-    char message[MESSAGE_SIZE];
+    char message[GEN_MESSAGE_SIZE];
     gen_compose(message, sizeof message, "Scanning %s", record->name);
     dlg_status(message, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
 

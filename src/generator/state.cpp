@@ -37,7 +37,6 @@ RunState run_state = run_start_state;
 
 namespace {
 
-constexpr std::size_t MESSAGE_LINE_SIZE = 1100;
 constexpr std::size_t SHOWN_TAIL = 7;  // ".C" and a few bytes before it
 
 // A failure box that cannot be built leaves its line and status all the
@@ -93,7 +92,7 @@ const char *gen_shown_name(const char *name, char (&out)[GEN_SHOWN_NAME_SIZE])
 
 void gen_leave_line(const char *text)
 {
-    char line[MESSAGE_LINE_SIZE];
+    char line[GEN_MESSAGE_SIZE];
     std::size_t n = 0;
     for (const char *p = text; *p != '\0' && n + 2 < sizeof line; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);

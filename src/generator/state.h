@@ -25,6 +25,8 @@ constexpr int EXIT_NODE_MEMORY = 98;
 
 // The attribute of the generator's message boxes and status pop-ups.
 constexpr std::uint8_t GEN_MESSAGE_ATTR = 0x17;
+// The size of a buffer for one message text, composed or left on standard error.
+constexpr std::size_t GEN_MESSAGE_SIZE = 1100;
 
 constexpr std::size_t SETTING_CAPACITY = 81;
 
