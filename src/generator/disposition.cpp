@@ -6,7 +6,6 @@
 #include "dialog/menu.h"
 #include "dialog/place.h"
 #include "generator/file_list.h"
-#include "generator/include_scan.h"
 #include "generator/panel.h"
 #include "generator/state.h"
 #include "generator/view_file.h"

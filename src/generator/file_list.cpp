@@ -1,6 +1,8 @@
 // The sorted file lists: insertion in byte order without duplicates (quick
 // for a name that sorts last), lookup, removal, and the rule for names that
-// a makefile can carry.
+// a makefile can carry. The lists and the inventory's index (name_index.cpp)
+// are one object in two parts: every record that joins an inventory or
+// leaves a list is reported to the index, so that it never holds a freed one.
 #include "generator/file_list.h"
 
 #include <cstring>

@@ -1,7 +1,9 @@
 // The inventory's hash index: open addressing over run_state.inventory by
 // name, built when first needed and kept while the inventory only loses
 // records (they leave tombstones); any record joining an inventory makes it
-// stale.
+// stale. The index and the file lists of file_list.cpp are one object in two
+// parts: the lists tell the index of every record that joins or leaves; the
+// index reads the records' names and links and calls nothing there.
 #include "generator/name_index.h"
 
 #include <cstddef>
@@ -76,8 +78,12 @@ bool index_build()
 
 FileNode *gen_index_find(const char *name)
 {
-    if (!index_current() && !index_build())
-        return gen_find_node(run_state.inventory, name);
+    if (!index_current() && !index_build()) {
+        for (FileNode *p = run_state.inventory; p != nullptr; p = p->next)
+            if (std::strcmp(p->name, name) == 0)
+                return p;
+        return nullptr;
+    }
     std::size_t mask = g_index.capacity - 1;
     for (std::size_t i = hash_name(name) & mask; g_index.slots[i] != nullptr; i = (i + 1) & mask) {
         FileNode *p = g_index.slots[i];

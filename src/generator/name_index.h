@@ -4,7 +4,8 @@
 
 struct FileNode;
 
-// gen_find_node on run_state.inventory, through the index when there is one.
+// The record of run_state.inventory with this name, or none: through the
+// index, or by a walk where there is none (a small inventory, or no memory).
 FileNode *gen_index_find(const char *name);
 // Drops a record that is leaving its list from the index.
 void gen_index_forget(FileNode *record);

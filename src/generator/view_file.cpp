@@ -2,8 +2,6 @@
 // handed to the text viewer under the file's name.
 #include "generator/view_file.h"
 
-#include "generator/state.h"
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include "dialog/status.h"
 #include "dialog/viewer.h"
 #include "generator/file_list.h"
+#include "generator/state.h"
 #include "platform/dos/text.h"
 #include "support/mem.h"
 #include "window/border.h"
