@@ -1,4 +1,6 @@
 // The driver table, its starter stubs (lazy start), install, reset and delay.
+// The table and the PC driver (pc_driver.cpp) are one object in two parts:
+// the default table starts the PC driver, which fills the table's entries.
 #include "display/driver.h"
 
 #include "display/pc_driver.h"

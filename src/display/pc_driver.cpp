@@ -1,5 +1,7 @@
 // The PC back end of the driver table, written against the BIOS services, the
-// text buffer, the CRT status port and the timer of the (emulated) PC.
+// text buffer, the CRT status port and the timer of the (emulated) PC. It is
+// the second part of the table of driver.cpp: started by the default table,
+// drv_pc_init fills that table with the entries here.
 #include "display/pc_driver.h"
 
 #include <cerrno>
