@@ -15,7 +15,9 @@ The command line (cli) is read by main.cpp alone and stands beside platform,
 over support. main.cpp stands above every layer. A quoted include with a
 folder that is not a layer's is an error as well, so that nothing slips past
 as a relative path; one without a folder (a generated header) is not a
-layer's and is left alone.
+layer's and is left alone. An include in angle brackets whose first folder
+is a layer's is checked as a quoted one (the tree is on the include path, so
+it would find the same file); any other (<cstdio>, <sys/stat.h>) is left alone.
 
 Usage: check_layers.py SRC_DIR     prints each bad edge as FILE:LINE, exits 1
        check_layers.py --self-test checks the rule and the report on a
@@ -39,7 +41,7 @@ RESTRICTED = {
 }
 # Headers that every layer from platform up may include, whatever their part.
 OPEN_HEADERS = {"platform/pc/keys.h"}
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]*)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]*)"|<([^>]*)>)')
 
 
 def part_of(path):
@@ -82,17 +84,20 @@ def check(root):
                 lines = f.readlines()
             for number, line in enumerate(lines, 1):
                 m = INCLUDE.match(line)
-                if not m or "/" not in m.group(1):
+                if not m:
+                    continue
+                header = m.group(1) if m.group(1) is not None else m.group(2)
+                if "/" not in header or (m.group(2) is not None and header.split("/")[0] not in RANK):
                     continue
                 where = f"{os.path.join(root, rel)}:{number}"
-                target = part_of(m.group(1))
+                target = part_of(header)
                 if source is None:
                     problems.append(f"{where}: {rel} lies in no layer")
                     break
                 if target is None:
-                    problems.append(f'{where}: "{m.group(1)}" is not in a layer\'s folder')
-                elif not allowed(source, target, m.group(1)):
-                    problems.append(f'{where}: {source} may not include {target} ("{m.group(1)}")')
+                    problems.append(f'{where}: "{header}" is not in a layer\'s folder')
+                elif not allowed(source, target, header):
+                    problems.append(f'{where}: {source} may not include {target} ("{header}")')
     return problems
 
 
@@ -121,7 +126,8 @@ def self_test():
                                               '  #  include "display/driver.h"\n',
             "dialog/menu.cpp": '#include <cstdio>\n#include "window/window.h"\n// #include "generator/run.h"\n'
                                '#include "generator/run.h"\n',
-            "image/text.cpp": '#include "../window/window.h"\n#include "generated.h"\n',
+            "image/text.cpp": '#include "../window/window.h"\n#include "generated.h"\n#include <sys/stat.h>\n'
+                              '#include <window/window.h>\n',
             "window/edit.h": '#include "platform/pc/keys.h"\n#include "platform/pc/pc.h"\n',
             "support/mem.cpp": '#include "platform/pc/keys.h"\n',
         }
@@ -133,6 +139,7 @@ def self_test():
         want = [
             f'{root}/dialog/menu.cpp:4: dialog may not include generator ("generator/run.h")',
             f'{root}/image/text.cpp:1: "../window/window.h" is not in a layer\'s folder',
+            f'{root}/image/text.cpp:4: image may not include window ("window/window.h")',
             f'{root}/platform/headless/headless.cpp:3: platform/headless may not include display ("display/driver.h")',
             f'{root}/support/mem.cpp:1: support may not include platform/pc ("platform/pc/keys.h")',
             f'{root}/window/edit.h:2: window may not include platform/pc ("platform/pc/pc.h")',
