@@ -254,22 +254,52 @@ class Screen(TmuxTest):
         t.wait(lambda: t.display("#{cursor_flag}") == "0", "the cursor hidden")
 
 
+# PC key codes (scan code high, character low) by the names failures show them by.
+PC_KEYS = {
+    "Esc": 0x011B, "Enter": 0x1C0D, "Backspace": 0x0E08, "Tab": 0x0F09, "Shift-Tab": 0x0F00,
+    "Up": 0x4800, "Down": 0x5000, "Left": 0x4B00, "Right": 0x4D00, "Home": 0x4700, "End": 0x4F00,
+    "PgUp": 0x4900, "PgDn": 0x5100, "Ins": 0x5200, "Del": 0x5300,
+    "Ctrl-Left": 0x7300, "Ctrl-Right": 0x7400, "Ctrl-PgUp": 0x8400,
+    "F1": 0x3B00, "F5": 0x3F00, "F10": 0x4400, "Shift-F1": 0x5400,
+    "Ctrl-A": 0x1E01, "Ctrl-Q": 0x1011, "Ctrl-S": 0x1F13, "Alt-X": 0x2D00,
+    # Printable keys: the US scan code with the character.
+    "'a'": 0x1E61, "'Z'": 0x2C5A, "'1'": 0x0231, "'!'": 0x0221, "' '": 0x3920, "'~'": 0x297E,
+    # Characters outside ASCII: code page 437 with no scan code.
+    "e-acute": 0x0082, "full block": 0x00DB,
+}
+KEY_NAMES = {code: name for name, code in PC_KEYS.items()}
+
+
+def pc_keys(*names):
+    return [PC_KEYS[name] for name in names]
+
+
+def shown_keys(codes):
+    """Codes as their names, or in hex where they have none: one string a code,
+    different for different codes, so lists of them compare as the codes do."""
+    return [KEY_NAMES.get(code, f"{code:04X}") for code in codes]
+
+
 # Keys as tmux sends them for its own key names, then as other terminals send them.
 NAMED_KEYS = [
-    ("Up", 0x4800), ("Down", 0x5000), ("Left", 0x4B00), ("Right", 0x4D00), ("Home", 0x4700), ("End", 0x4F00),
-    ("PPage", 0x4900), ("NPage", 0x5100), ("DC", 0x5300), ("F1", 0x3B00), ("F10", 0x4400), ("Enter", 0x1C0D),
-    ("BSpace", 0x0E08), ("Tab", 0x0F09), ("BTab", 0x0F00), ("C-Left", 0x7300), ("C-Right", 0x7400),
-    ("a", 0x1E61), ("Z", 0x2C5A), ("1", 0x0231), ("!", 0x0221), ("Space", 0x3920), ("~", 0x297E),
-    ("C-s", 0x1F13), ("C-q", 0x1011), ("C-a", 0x1E01), ("M-x", 0x2D00),
+    ("Up", "Up"), ("Down", "Down"), ("Left", "Left"), ("Right", "Right"), ("Home", "Home"), ("End", "End"),
+    ("PPage", "PgUp"), ("NPage", "PgDn"), ("DC", "Del"), ("F1", "F1"), ("F10", "F10"), ("Enter", "Enter"),
+    ("BSpace", "Backspace"), ("Tab", "Tab"), ("BTab", "Shift-Tab"), ("C-Left", "Ctrl-Left"),
+    ("C-Right", "Ctrl-Right"), ("a", "'a'"), ("Z", "'Z'"), ("1", "'1'"), ("!", "'!'"), ("Space", "' '"),
+    ("~", "'~'"), ("C-s", "Ctrl-S"), ("C-q", "Ctrl-Q"), ("C-a", "Ctrl-A"), ("M-x", "Alt-X"),
 ]
 SEQUENCES = [
-    ("xterm application cursor keys", b"\x1bOA\x1bOB\x1bOD\x1bOC\x1bOH\x1bOF", [0x4800, 0x5000, 0x4B00, 0x4D00, 0x4700, 0x4F00]),
-    ("xterm normal cursor keys", b"\x1b[A\x1b[D\x1b[H\x1b[F", [0x4800, 0x4B00, 0x4700, 0x4F00]),
-    ("xterm modifiers", b"\x1b[1;5D\x1b[1;5C\x1b[5;5~\x1b[1;2P", [0x7300, 0x7400, 0x8400, 0x5400]),
-    ("rxvt", b"\x1b[7~\x1b[8~\x1bOd\x1bOc\x1b[11~\x1b[2$", [0x4700, 0x4F00, 0x7300, 0x7400, 0x3B00, 0x5200]),
-    ("Linux console", b"\x1b[[A\x1b[[E\x1b[1~\x1b[4~", [0x3B00, 0x3F00, 0x4700, 0x4F00]),
-    ("PuTTY", b"\x1b[11~\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[5~\x1b[6~", [0x3B00, 0x4700, 0x4F00, 0x5200, 0x5300, 0x4900, 0x5100]),
-    ("UTF-8 text", "é█".encode(), [0x0082, 0x00DB]),
+    ("xterm application cursor keys", b"\x1bOA\x1bOB\x1bOD\x1bOC\x1bOH\x1bOF",
+     pc_keys("Up", "Down", "Left", "Right", "Home", "End")),
+    ("xterm normal cursor keys", b"\x1b[A\x1b[D\x1b[H\x1b[F", pc_keys("Up", "Left", "Home", "End")),
+    ("xterm modifiers", b"\x1b[1;5D\x1b[1;5C\x1b[5;5~\x1b[1;2P",
+     pc_keys("Ctrl-Left", "Ctrl-Right", "Ctrl-PgUp", "Shift-F1")),
+    ("rxvt", b"\x1b[7~\x1b[8~\x1bOd\x1bOc\x1b[11~\x1b[2$",
+     pc_keys("Home", "End", "Ctrl-Left", "Ctrl-Right", "F1", "Ins")),
+    ("Linux console", b"\x1b[[A\x1b[[E\x1b[1~\x1b[4~", pc_keys("F1", "F5", "Home", "End")),
+    ("PuTTY", b"\x1b[11~\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+     pc_keys("F1", "Home", "End", "Ins", "Del", "PgUp", "PgDn")),
+    ("UTF-8 text", "é█".encode(), pc_keys("e-acute", "full block")),
 ]
 
 
@@ -288,15 +318,16 @@ class Keys(TmuxTest):
         send()
         count = base + len(codes)
         got = t.wait(lambda: len(k := t.keys()) >= count and k, f"{len(codes)} keys")[base:]
-        self.assertEqual([int(line.split()[0], 16) for line in got], codes)
+        got_codes = [int(line.split()[0], 16) for line in got]
+        self.assertEqual(shown_keys(got_codes), shown_keys(codes))
 
     def test_every_key_arrives_as_its_pc_code(self):
         for term in ("screen", "tmux-256color"):
             with self.subTest(term=term):
                 t = self.start_keys(term)
-                for name, code in NAMED_KEYS:
+                for name, pc_name in NAMED_KEYS:
                     with self.subTest(key=name):
-                        self.expect_codes(t, lambda: t.send(name), [code])
+                        self.expect_codes(t, lambda: t.send(name), pc_keys(pc_name))
                 for what, data, codes in SEQUENCES:
                     with self.subTest(sequences=what):
                         self.expect_codes(t, lambda: t.send_bytes(data), codes)
@@ -324,7 +355,7 @@ class Keys(TmuxTest):
             t.send("Escape")
             time.sleep(0.1)
             t.send("a")
-        self.expect_codes(t, esc_then_a, [0x011B, 0x1E61])
+        self.expect_codes(t, esc_then_a, pc_keys("Esc", "'a'"))
 
 
 class WayOut(TmuxTest):
