@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,26 @@ inline std::uint8_t pattern_attr(int r, int c) { return static_cast<std::uint8_t
 inline int no_memory_calls = 0;
 inline void count_no_memory() { ++no_memory_calls; }
 
+// Calls of record_help, a help procedure, since the last dialog_reset: the
+// help context and the item of each.
+inline std::vector<std::pair<int, int>> help_calls;
+inline int record_help(std::int16_t context, std::int16_t item)
+{
+    help_calls.emplace_back(context, item);
+    return 1;
+}
+
+// Makes allocation n + 1 from now fail, with every one after it (mode 0) or
+// alone (mode 1), and names that plan for SCOPED_TRACE.
+inline std::string fail_plan(int mode, long n)
+{
+    if (mode == 0)
+        mem_fail_after(n);
+    else
+        mem_fail_nth(n + 1);
+    return (mode ? "only allocation " : "all from allocation ") + std::to_string(n + 1);
+}
+
 // A powered-on machine with the driver started under the key tap, identity
 // attribute map, no saved rectangles, the screen filled with the pattern, and
 // the no-memory procedure counting its calls.
@@ -76,6 +97,7 @@ inline void dialog_reset()
 {
     mem_fail_off();
     no_memory_calls = 0;
+    help_calls.clear();
     dlg_set_no_memory_proc(count_no_memory);
     machine_reset();
     machine_identity_attrs();

@@ -193,17 +193,8 @@ TEST_F(MenuTest, EmptyTableDrawsNothing)
     EXPECT_EQ(saved_depth, 0);
 }
 
-std::vector<std::pair<int, int>> help_calls;
-
-int record_help(std::int16_t context, std::int16_t item)
-{
-    help_calls.emplace_back(context, item);
-    return 1;
-}
-
 TEST_F(MenuTest, F1HandsTheContextAndItemToHelp)
 {
-    help_calls.clear();
     win_set_help_proc(record_help);
     headless_keys({KEY_DOWN, KEY_F1, KEY_ENTER});
     EXPECT_EQ(dlg_menu("SELECT ONE", select_items, 15, DLG_AUTO, DLG_AUTO, 30, 0x47, 9, win_titled_frame), 2);
@@ -237,13 +228,10 @@ TEST_F(MenuTest, MemoryFailuresShowNothing)
         for (long n = 0; n <= needed; ++n) {
             dialog_reset();
             headless_keys({KEY_ENTER});
-            if (mode == 0)
-                mem_fail_after(n);
-            else
-                mem_fail_nth(n + 1);
+            std::string plan = fail_plan(mode, n);
             std::int16_t got = dlg_menu("SELECT ONE", select_items, 15, DLG_AUTO, DLG_AUTO, 30, 0x47, 0, win_titled_frame);
             mem_fail_off();
-            SCOPED_TRACE(testing::Message() << (mode ? "only allocation " : "all from allocation ") << n + 1);
+            SCOPED_TRACE(plan);
             EXPECT_TRUE(screen_is_pattern());
             EXPECT_EQ(saved_depth, 0);
             if (tap.shots.empty()) {

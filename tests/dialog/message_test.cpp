@@ -168,13 +168,10 @@ TEST_F(MessageTest, MemoryFailuresShowNothing)
         for (long n = 0; n < needed + 1; ++n) {
             dialog_reset();
             headless_keys({KEY_ESC});
-            if (mode == 0)
-                mem_fail_after(n);
-            else
-                mem_fail_nth(n + 1);
+            std::string plan = fail_plan(mode, n);
             dlg_message("Out of memory test text", DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
             mem_fail_off();
-            SCOPED_TRACE(testing::Message() << (mode ? "only allocation " : "all from allocation ") << n + 1);
+            SCOPED_TRACE(plan);
             EXPECT_TRUE(screen_is_pattern());
             EXPECT_EQ(saved_depth, 0);
             if (tap.shots.empty()) {

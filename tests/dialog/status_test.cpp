@@ -91,13 +91,10 @@ TEST_F(StatusTest, MemoryFailuresShowNothing)
         for (long n = 0; n <= needed; ++n) {
             dialog_reset();
             dlg_status("the one before", 0, 0, DLG_AUTO, DLG_AUTO, 0x70, win_double_frame);
-            if (mode == 0)
-                mem_fail_after(n);
-            else
-                mem_fail_nth(n + 1);
+            std::string plan = fail_plan(mode, n);
             dlg_status("Scanning UTIL.C", DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);
             mem_fail_off();
-            SCOPED_TRACE(testing::Message() << (mode ? "only allocation " : "all from allocation ") << n + 1);
+            SCOPED_TRACE(plan);
             EXPECT_TRUE(tap.shots.empty());
             if (saved_depth == 0) {
                 EXPECT_TRUE(screen_is_pattern());

@@ -226,17 +226,8 @@ TEST_F(ViewerTest, TypeAheadIsDropped)
     EXPECT_EQ(pc_queued_keys(), 0);
 }
 
-std::vector<std::pair<int, int>> help_calls;
-
-int record_help(std::int16_t context, std::int16_t item)
-{
-    help_calls.emplace_back(context, item);
-    return 1;
-}
-
 TEST_F(ViewerTest, F1CallsHelpWithTheContext)
 {
-    help_calls.clear();
     win_set_help_proc(record_help);
     headless_keys({KEY_DOWN, KEY_F1, KEY_ESC});
     view(long_text());
@@ -272,14 +263,11 @@ TEST_F(ViewerTest, MemoryFailuresShowNothing)
         for (long n = 0; n <= needed; ++n) {
             dialog_reset();
             headless_keys({KEY_ESC});
-            if (mode == 0)
-                mem_fail_after(n);
-            else
-                mem_fail_nth(n + 1);
+            std::string plan = fail_plan(mode, n);
             view(long_text());
             int error = errno;
             mem_fail_off();
-            SCOPED_TRACE(testing::Message() << (mode ? "only allocation " : "all from allocation ") << n + 1);
+            SCOPED_TRACE(plan);
             if (n < 2) {
                 EXPECT_TRUE(tap.shots.empty());
                 EXPECT_EQ(error, ENOMEM);
