@@ -1,6 +1,5 @@
-// Shared helpers of the display tests: a fresh machine and library state, a
-// counting table layered over the started PC driver, and stdout capture for
-// the fatal error tests.
+// Shared helpers of the display tests: a fresh machine and library state and
+// a counting table layered over the started PC driver.
 #pragma once
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "display/frames.h"
 #include "display/screen.h"
 #include "platform/headless/headless.h"
+#include "testlib/capture.h"
 #include "testlib/driver_tap.h"
 #include "testlib/machine.h"
 #include "testlib/mem_fault.h"
@@ -70,10 +70,3 @@ inline void fill_screen_pattern()
         }
 }
 
-// In a death test's child: what the program prints on stdout goes to stderr,
-// where the death test reads it.
-inline void stdout_to_stderr()
-{
-    std::fflush(stdout);
-    dup2(2, 1);
-}

@@ -12,6 +12,7 @@
 #include "display/driver.h"
 #include "display/fatal.h"
 #include "image/image.h"
+#include "testlib/capture.h"
 #include "testlib/mem_fault.h"
 
 // The recorder's screen: rows x columns cells, initially '.' in 0x00, so that untouched cells show.
@@ -33,8 +34,7 @@ std::string fatal_pattern(int code, int detail);
 #define EXPECT_FATAL(statement, code, detail)                                         \
     EXPECT_EXIT(                                                                      \
         {                                                                             \
-            std::fflush(stdout);                                                      \
-            dup2(2, 1);                                                               \
+            stdout_to_stderr();                                                       \
             statement;                                                                \
         },                                                                            \
         ::testing::ExitedWithCode(EXIT_FATAL), fatal_pattern((code), (detail)))

@@ -1,4 +1,4 @@
-// Capturing standard error into a temporary file.
+// Capturing standard error into a temporary file; standard output sent to it.
 #include "testlib/capture.h"
 
 #include <unistd.h>
@@ -46,4 +46,10 @@ std::string StderrCapture::take()
     std::fclose(file_);
     file_ = nullptr;
     return text;
+}
+
+void stdout_to_stderr()
+{
+    std::fflush(stdout);
+    dup2(2, 1);
 }

@@ -1,6 +1,7 @@
 // Standard error captured while a test runs the code under test: descriptor
 // 2 (and the stderr stream written through it) goes to an unnamed temporary
-// file from construction until take().
+// file from construction until take(). And standard output sent to standard
+// error, for a death test that matches what the program prints.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -20,3 +21,7 @@ private:
     std::FILE *file_ = nullptr;
     int saved_ = -1;  // the descriptor standard error had before
 };
+
+// In a death test's child: what the program prints on standard output (the
+// line of fatal_error) goes to standard error, where the death test reads it.
+void stdout_to_stderr();

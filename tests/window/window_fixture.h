@@ -18,13 +18,14 @@
 #include "image/image.h"
 #include "image/markup.h"
 #include "platform/headless/headless.h"
+#include "testlib/capture.h"
 #include "testlib/driver_tap.h"
 #include "testlib/machine.h"
 #include "testlib/mem_fault.h"
 #include "window/border.h"
-#include "window/view.h"
 #include "window/edit.h"
 #include "window/text_field.h"
+#include "window/view.h"
 #include "window/window.h"
 
 struct ScrollCall {
@@ -140,8 +141,7 @@ inline std::string fatal_pattern(int code) { return " " + std::to_string(code) +
 #define EXPECT_FATAL(statement, code)                                       \
     EXPECT_EXIT(                                                            \
         {                                                                   \
-            std::fflush(stdout);                                            \
-            dup2(2, 1);                                                     \
+            stdout_to_stderr();                                             \
             statement;                                                      \
         },                                                                  \
         ::testing::ExitedWithCode(EXIT_FATAL), fatal_pattern(code))
