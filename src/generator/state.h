@@ -80,8 +80,9 @@ void gen_leave_line(const char *text);
 // each '@' of the name doubled and each control byte shown as '?'; a name
 // longer than GEN_SHOWN_NAME_MAX is shown cut (gen_shown_name).
 void gen_compose(char *out, std::size_t size, const char *format, const char *name);
-// The longest name a screen shows whole, and the size of a buffer for one.
-constexpr std::size_t GEN_SHOWN_NAME_MAX = 48;
+// The longest name a screen shows whole (one title line of the question),
+// and the size of a buffer for one.
+constexpr std::size_t GEN_SHOWN_NAME_MAX = 40;
 constexpr std::size_t GEN_SHOWN_NAME_SIZE = GEN_SHOWN_NAME_MAX + 1;
 // name as screens show it: whole when it is at most GEN_SHOWN_NAME_MAX bytes,
 // else its start, DLG_CUT_MARK and its last bytes (the extension), in that

@@ -115,11 +115,11 @@ TEST_F(GenMemory, AFailureBoxWithoutMemoryStillEndsWithItsStatus)
 TEST(GenShownName, LongNamesAreCutKeepingTheirEnd)
 {
     char shown[GEN_SHOWN_NAME_SIZE];
-    const std::string name48(48, 'A');
+    const std::string whole(GEN_SHOWN_NAME_MAX, 'A');
     std::string long_name = std::string(240, 'B') + "TAIL.C";
-    EXPECT_EQ(gen_shown_name(name48.c_str(), shown), name48);
+    EXPECT_EQ(gen_shown_name(whole.c_str(), shown), whole);
     std::string cut = gen_shown_name(long_name.c_str(), shown);
-    EXPECT_EQ(cut, std::string(40, 'B') + "~BTAIL.C");
+    EXPECT_EQ(cut, std::string(32, 'B') + "~BTAIL.C");
     EXPECT_EQ(cut.size(), GEN_SHOWN_NAME_MAX);
 
     char message[400];
