@@ -142,6 +142,17 @@ void push(ClosureFile *file, std::size_t &depth)
     g_table.stack[depth++] = file;
 }
 
+// Whether the first used bytes of path name a directory that is no link:
+// only then does "dir/.." lead where dir's parent is, as the system takes it.
+bool real_directory(char *path, std::size_t used)
+{
+    char kept = path[used];
+    path[used] = '\0';
+    bool plain = dos_is_directory(path);
+    path[used] = kept;
+    return plain;
+}
+
 }  // namespace
 
 void gen_closure(const char *source, void (*each)(const char *path, void *data), void *data)
@@ -211,7 +222,8 @@ bool gen_closure_join(const char *dir, const char *name, char *out)
         std::size_t last = used;  // the start of out's last component
         while (last > root && out[last - 1] != '/')
             --last;
-        if (up && used > root && !(used - last == 2 && out[last] == '.' && out[last + 1] == '.')) {
+        if (up && used > root && !(used - last == 2 && out[last] == '.' && out[last + 1] == '.') &&
+            real_directory(out, used)) {
             used = last > root ? last - 1 : root;
         } else if (!(up && root == 1 && used == root)) {
             if (used > root)

@@ -18,6 +18,8 @@ void gen_closure_reset();
 
 // The path of name as it stands in dir (a path relative to the current
 // directory ending in '/', or empty): "." and empty components dropped, each
-// ".." taking away the component before it. False when the result would not
-// fit CLOSURE_PATH_MAX bytes.
+// ".." taking away the component before it when that names a directory on
+// disk that is no symbolic link (through a link, or where nothing is, ".."
+// stays, so that the path leads where the compiler's open leads). False when
+// the result would not fit CLOSURE_PATH_MAX bytes.
 bool gen_closure_join(const char *dir, const char *name, char *out);

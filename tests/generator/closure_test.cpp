@@ -31,16 +31,6 @@ protected:
         gen_closure_reset();
         ScratchDir::TearDown();
     }
-
-    // Lays down files whose names may hold directories.
-    static void lay(const std::vector<std::pair<std::string, std::string>> &files)
-    {
-        for (const auto &[path, text] : files) {
-            for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
-                mkdir(path.substr(0, slash).c_str(), 0777);
-            put_file(path, text);
-        }
-    }
 };
 
 struct ClosureCase {
@@ -108,6 +98,17 @@ TEST_F(Closure, SourcesShareWhatWasReadAndEachGetsItsOwnClosure)
     EXPECT_EQ(closure_of("y.h"), "");
 }
 
+// The compiler opens "sub/../x.h" where the link sub leads, so the header
+// there (and what it includes beside itself) is the one to depend on, never
+// the x.h of the current directory.
+TEST_F(Closure, DotDotThroughALinkLeadsWhereTheLinkLeads)
+{
+    lay({{"main.c", "#include \"sub/../x.h\"\n"}, {"x.h", "#include \"top.h\"\n"}, {"top.h", ""},
+         {"other/x.h", "#include \"y.h\"\n"}, {"other/y.h", ""}, {"other/dir/z.h", ""}});
+    ASSERT_EQ(symlink("other/dir", "sub"), 0);
+    EXPECT_EQ(closure_of("main.c"), "sub/../x.h sub/../y.h");
+}
+
 TEST_F(Closure, AMissingSourceHasNoDependencies)
 {
     EXPECT_EQ(closure_of("none.c"), "");
@@ -138,8 +139,15 @@ TEST_F(ClosureDeathTest, OutOfMemoryEndsWithStatus98)
     }
 }
 
-TEST(ClosureJoin, Paths)
+using ClosureJoin = ScratchDir;
+
+TEST_F(ClosureJoin, Paths)
 {
+    ASSERT_EQ(mkdir("a", 0777), 0);
+    ASSERT_EQ(mkdir("a/b", 0777), 0);
+    ASSERT_EQ(mkdir("sub", 0777), 0);
+    ASSERT_EQ(symlink("a/b", "link"), 0);
+    put_file("file", "");
     const struct {
         const char *dir;
         const char *name;
@@ -155,6 +163,13 @@ TEST(ClosureJoin, Paths)
         {"a/", "../../x.h", "../x.h"},
         {"sub/", "/usr//include/x.h", "/usr/include/x.h"},
         {"", "/../x.h", "/x.h"},
+        // ".." stays where the system would not go to the parent of what stands before it
+        {"link/", "../x.h", "link/../x.h"},
+        {"", "link/../../x.h", "link/../../x.h"},
+        {"link/", "b/../x.h", "link/b/../x.h"},
+        {"", "a/b/../../x.h", "x.h"},
+        {"", "none/../x.h", "none/../x.h"},
+        {"file/", "../x.h", "file/../x.h"},
     };
     for (const auto &c : cases) {
         char out[CLOSURE_PATH_MAX];

@@ -3,11 +3,14 @@
 // log of every text run written to the screen, the names of a list, and key
 // scripts for whole runs.
 #pragma once
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog/place.h"
@@ -182,6 +185,16 @@ inline std::string names(const FileNode *list)
     for (; list != nullptr; list = list->next)
         out += std::string(list->name) + (list->next != nullptr ? "," : "");
     return out;
+}
+
+// Lays down files whose names may hold directories, making those.
+inline void lay(const std::vector<std::pair<std::string, std::string>> &files)
+{
+    for (const auto &[path, text] : files) {
+        for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+            mkdir(path.substr(0, slash).c_str(), 0777);
+        put_file(path, text);
+    }
 }
 
 // Key scripts.

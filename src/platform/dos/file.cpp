@@ -107,3 +107,9 @@ bool dos_name_exists(const char *name)
     struct stat st;
     return g_ops->lstat(name, &st) == 0;
 }
+
+bool dos_is_directory(const char *name)
+{
+    struct stat st;
+    return g_ops->lstat(name, &st) == 0 && S_ISDIR(st.st_mode);
+}

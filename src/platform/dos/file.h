@@ -22,6 +22,9 @@ long dos_write(int handle, const void *buffer, std::size_t size);
 int dos_close(int handle);
 // True when an entry of that name exists, whatever it is (lstat).
 bool dos_name_exists(const char *name);
+// True when the entry of that name is a directory itself, not a symbolic
+// link to one (lstat).
+bool dos_is_directory(const char *name);
 
 // The system calls under the calls above, one table of them: the table in
 // force at start calls the POSIX functions of the same names. A test
@@ -30,7 +33,7 @@ bool dos_name_exists(const char *name);
 // go through open (retried on EINTR), dos_read and dos_write through read
 // and write (dos_write calls write again for what a short write left, until
 // write returns 0 or fails), dos_close through close, dos_name_exists
-// through lstat.
+// and dos_is_directory through lstat.
 struct DosOps {
     int (*open)(const char *name, int flags, mode_t mode);
     ssize_t (*read)(int handle, void *buffer, std::size_t size);

@@ -70,6 +70,17 @@ TEST_F(DosFile, NameExistsSeesDanglingLinks)
     EXPECT_FALSE(dos_name_exists("nowhere"));
 }
 
+TEST_F(DosFile, IsDirectoryTakesNoLinkForOne)
+{
+    put_file("f", "");
+    ASSERT_EQ(mkdir("d", 0755), 0);
+    ASSERT_EQ(symlink("d", "to_d"), 0);
+    EXPECT_TRUE(dos_is_directory("d"));
+    EXPECT_FALSE(dos_is_directory("to_d"));
+    EXPECT_FALSE(dos_is_directory("f"));
+    EXPECT_FALSE(dos_is_directory("nowhere"));
+}
+
 TEST_F(DosFile, InjectedWriteFailureHitsOnlyTheNthWrite)
 {
     int h = dos_create_new("out");
