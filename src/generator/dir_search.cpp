@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "generator/file_list.h"
+#include "generator/format.h"
 #include "generator/include_scan.h"
 #include "generator/state.h"
 #include "platform/dos/find.h"
@@ -40,7 +41,7 @@ FileNode *gen_find_sources(FileNode *list, const char *pattern)
     char message[GEN_MESSAGE_SIZE];
     while (const DosEntry *entry = dos_find_next(&g_search)) {
         // A name that is all extension (".c") leaves its rules without a base name.
-        if (gen_unusable_name(entry->name) || std::strlen(entry->name) > DISK_NAME_MAX ||
+        if (gen_format->unusable_name(entry->name) || std::strlen(entry->name) > DISK_NAME_MAX ||
             std::strrchr(entry->name, '.') == entry->name) {
             gen_compose(message, sizeof message, "%s has an unusable name, ignored\r\n", entry->name);
             gen_message(message);

@@ -6,7 +6,12 @@ struct MakeSettings;
 
 struct MakeFormat {
     const MakeSettings *defaults;  // the panel's starting values
-    void (*open_output)();         // names and creates the output file
+    // Whether a source found on disk has a name this format cannot carry.
+    bool (*unusable_name)(const char *name);
+    void (*open_output)();  // names and creates the output file
+    // Run after the questions, before the counts: takes back the roles this
+    // format cannot write (none: every role stands).
+    void (*check_roles)();
     void (*write_header)();
     void (*write_counts)();
     void (*write_first_rule)();

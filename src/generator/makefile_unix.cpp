@@ -9,6 +9,7 @@
 #include "generator/file_list.h"
 #include "generator/makefile.h"
 #include "generator/state.h"
+#include "generator/unix_targets.h"
 
 const MakeSettings unix_default_settings = {
     .exe_options = "",
@@ -24,21 +25,8 @@ const MakeSettings unix_default_settings = {
 namespace {
 
 const char EOL[] = "\n";
-constexpr std::size_t NAME_SIZE = 512;
 // Bytes a shell takes literally outside quotes.
 const char PLAIN[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._/+-";
-
-// The record's name as on disk without its extension, and suffix.
-void name_of(const FileNode *record, const char *suffix, char *out)
-{
-    const char *name = gen_open_name(record);
-    const char *dot = std::strrchr(name, '.');
-    std::size_t len = dot != nullptr ? static_cast<std::size_t>(dot - name) : std::strlen(name);
-    if (len > NAME_SIZE - 8)
-        len = NAME_SIZE - 8;
-    std::memcpy(out, name, len);
-    std::strcpy(out + len, suffix);
-}
 
 // A name in a command line: in single quotes unless the shell takes it as it
 // is (a quote inside written '\''), each '$' doubled for make, and behind
@@ -51,7 +39,7 @@ void write_command_name(const char *text)
         gen_write_name(text);
         return;
     }
-    char quoted[4 * NAME_SIZE + 3];
+    char quoted[4 * UNIX_NAME_SIZE + 3];
     std::size_t used = 0;
     quoted[used++] = '\'';
     for (const char *p = text; *p != '\0' && used + 6 < sizeof quoted; ++p) {
@@ -76,11 +64,11 @@ bool has_role(const FileNode *record)
 // role), in inventory order, as make names or as command words.
 void write_each(std::int16_t disposition, const char *suffix, bool command)
 {
-    char name[NAME_SIZE];
+    char name[UNIX_NAME_SIZE];
     for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
         if (disposition == 0 ? !has_role(p) : p->disposition != disposition)
             continue;
-        name_of(p, suffix, name);
+        gen_unix_target_name(p, suffix, name);
         gen_write(" ");
         if (command)
             write_command_name(name);
@@ -89,8 +77,11 @@ void write_each(std::int16_t disposition, const char *suffix, bool command)
     }
 }
 
+// A header make cannot name is left out; what it includes is not.
 void write_prerequisite(const char *path, void *)
 {
+    if (gen_unix_unusable_name(path))
+        return;
     gen_write(" ");
     gen_write_name(path);
 }
@@ -122,13 +113,13 @@ void gen_unix_write_first_rule()
 void gen_unix_write_link_rules()
 {
     bool library = run_state.library_used == 1;
-    char program[NAME_SIZE];
-    char object[NAME_SIZE];
+    char program[UNIX_NAME_SIZE];
+    char object[UNIX_NAME_SIZE];
     for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
         if (p->disposition != ExeProgram)
             continue;
-        name_of(p, "", program);
-        name_of(p, ".o", object);
+        gen_unix_target_name(p, "", program);
+        gen_unix_target_name(p, ".o", object);
         gen_write_name(program);
         gen_write(": ");
         gen_write_name(object);
@@ -143,12 +134,12 @@ void gen_unix_write_link_rules()
 
 void gen_unix_write_compile_rules()
 {
-    char object[NAME_SIZE];
+    char object[UNIX_NAME_SIZE];
     for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
         if (!has_role(p))
             continue;
         const char *source = gen_open_name(p);
-        name_of(p, ".o", object);
+        gen_unix_target_name(p, ".o", object);
         gen_write_name(object);
         gen_write(": ");
         gen_write_name(source);

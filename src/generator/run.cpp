@@ -90,6 +90,8 @@ void gen_run()
     gen_format->write_header();
     scan_phase();
     question_phase();
+    if (gen_format->check_roles != nullptr)
+        gen_format->check_roles();
     count_step();
     write_rules();
 

@@ -62,6 +62,8 @@ struct UnixCase {
     std::vector<std::pair<std::string, std::string>> files;
     std::vector<std::int16_t> answers;  // in question order
     const char *body;                   // from the counts to clean's command
+    std::vector<std::string> skipped;   // the search's messages, before the questions
+    std::vector<std::string> refused;   // the messages after the questions
 };
 
 const UnixCase CASES[] = {
@@ -75,7 +77,7 @@ const UnixCase CASES[] = {
      "b: b.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) -o b b.o $(LINK_SUFFIX)\n\n"
      "a.o: a.c x.h y.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o a.o a.c\n\n"
      "b.o: b.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o b.o b.c\n\n"
-     "clean:\n\trm -f a b a.o b.o\n"},
+     "clean:\n\trm -f a b a.o b.o\n", {}, {}},
     {"library only",
      {{"m.c", "#include \"m.h\"\n"}, {"m.h", ""}, {"n.c", ""}},
      {LIB, LIB},
@@ -84,7 +86,7 @@ const UnixCase CASES[] = {
      "m.o: m.c m.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o m.o m.c\n\n"
      "n.o: n.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o n.o n.c\n\n"
      "$(PROJECT_LIBRARY): m.o n.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) m.o n.o $(LIBRARIAN_SUFFIX)\n\n"
-     "clean:\n\trm -f m.o n.o $(PROJECT_LIBRARY)\n"},
+     "clean:\n\trm -f m.o n.o $(PROJECT_LIBRARY)\n", {}, {}},
     {"programs and library members, names as on disk",
      {{"Main.c", "#include \"util.h\"\n"}, {"util.c", "#include \"util.h\"\n"}, {"util.h", ""}, {"zz.c", ""}},
      {EXE, LIB, IGN},
@@ -95,13 +97,13 @@ const UnixCase CASES[] = {
      "Main.o: Main.c util.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o Main.o Main.c\n\n"
      "util.o: util.c util.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o util.o util.c\n\n"
      "$(PROJECT_LIBRARY): util.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) util.o $(LIBRARIAN_SUFFIX)\n\n"
-     "clean:\n\trm -f Main Main.o util.o $(PROJECT_LIBRARY)\n"},
+     "clean:\n\trm -f Main Main.o util.o $(PROJECT_LIBRARY)\n", {}, {}},
     {"nothing chosen",
      {{"a.c", ""}, {"b.h", ""}},
      {IGN, IGN},
      "# NUMBER OF EXE FILES:      0\n# NUMBER OF OBJ FILES:      0\n\n\n"
      "all:\n\n"
-     "clean:\n"},
+     "clean:\n", {}, {}},
     {"a header and an upper-case .C given roles are compiled as C",
      {{"TOOL.C", "#include \"x.h\"\n"}, {"x.h", "#include \"x.h\"\n#include \"w.h\"\n"}, {"w.h", ""}, {"y.h", ""}},
      {EXE, IGN, LIB},  // TOOL.C takes x.h out before its scan, so w.h and y.h stay
@@ -112,7 +114,7 @@ const UnixCase CASES[] = {
      "TOOL.o: TOOL.C w.h x.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o TOOL.o -x c TOOL.C\n\n"
      "y.o: y.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o y.o -x c y.h\n\n"
      "$(PROJECT_LIBRARY): y.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) y.o $(LIBRARIAN_SUFFIX)\n\n"
-     "clean:\n\trm -f TOOL TOOL.o y.o $(PROJECT_LIBRARY)\n"},
+     "clean:\n\trm -f TOOL TOOL.o y.o $(PROJECT_LIBRARY)\n", {}, {}},
     {"names with '$' and shell signs",
      {{"a$b.c", "#include \"d$.h\"\n"}, {"d$.h", ""}, {"it's.c", ""}},
      {EXE, LIB},
@@ -124,7 +126,7 @@ const UnixCase CASES[] = {
      "it's.o: it's.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o 'it'\\''s.o' 'it'\\''s.c'\n\n"
      "$(PROJECT_LIBRARY): it's.o\n\trm -f $(PROJECT_LIBRARY)\n"
      "\t$(LIBRARIAN_PREFIX) 'it'\\''s.o' $(LIBRARIAN_SUFFIX)\n\n"
-     "clean:\n\trm -f 'a$$b' 'a$$b.o' 'it'\\''s.o' $(PROJECT_LIBRARY)\n"},
+     "clean:\n\trm -f 'a$$b' 'a$$b.o' 'it'\\''s.o' $(PROJECT_LIBRARY)\n", {}, {}},
     {"a name with a leading '-' is never taken as an option in a command",
      {{"-rf.c", ""}, {"-x'.c", ""}},
      {EXE, LIB},
@@ -136,7 +138,42 @@ const UnixCase CASES[] = {
      "-x'.o: -x'.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o ./'-x'\\''.o' ./'-x'\\''.c'\n\n"
      "$(PROJECT_LIBRARY): -x'.o\n\trm -f $(PROJECT_LIBRARY)\n"
      "\t$(LIBRARIAN_PREFIX) ./'-x'\\''.o' $(LIBRARIAN_SUFFIX)\n\n"
-     "clean:\n\trm -f ./-rf ./-rf.o ./'-x'\\''.o' $(PROJECT_LIBRARY)\n"},
+     "clean:\n\trm -f ./-rf ./-rf.o ./'-x'\\''.o' $(PROJECT_LIBRARY)\n", {}, {}},
+    {"programs named as the makefile's own targets or as the files make reads",
+     {{"all.c", ""}, {"clean.c", ""}, {"define.c", ""}, {"GNUmakefile.c", ""}, {"Makefile.c", ""}, {"ok.c", ""}},
+     {EXE, EXE, EXE, EXE, EXE, EXE},
+     "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      0\n\n\n"
+     "all: ok\n\n"
+     "ok: ok.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) -o ok ok.o $(LINK_SUFFIX)\n\n"
+     "ok.o: ok.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o ok.o ok.c\n\n"
+     "clean:\n\trm -f ok ok.o\n",
+     {},
+     {"all.c: target all is taken, ignored", "clean.c: target clean is taken, ignored",
+      "define.c: target define is taken, ignored", "GNUmakefile.c: target GNUmakefile is taken, ignored",
+      "Makefile.c: target Makefile is taken, ignored"}},
+    {"a target that another file's rule makes already, or that names a header",
+     {{"libproject.a.c", ""}, {"x.c", ""}, {"x.h", ""}, {"x.o.c", ""}, {"y.h.c", ""}},
+     {EXE, LIB, EXE, EXE, EXE},
+     "# NUMBER OF EXE FILES:      0\n# NUMBER OF OBJ FILES:      1\n\n\n"
+     "all: $(PROJECT_LIBRARY)\n\n"
+     "x.o: x.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o x.o x.c\n\n"
+     "$(PROJECT_LIBRARY): x.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) x.o $(LIBRARIAN_SUFFIX)\n\n"
+     "clean:\n\trm -f x.o $(PROJECT_LIBRARY)\n",
+     {},
+     {"libproject.a.c: target libproject.a is taken, ignored", "x.h: target x.o is taken, ignored",
+      "x.o.c: target x.o is taken, ignored", "y.h.c: target y.h is taken, ignored"}},
+    {"names make reads as wildcards, archive members, operators or special targets",
+     {{"a*b.c", ""}, {"m(x).c", ""}, {"b\\s.c", ""}, {"a!b.c", ""}, {"a{b.c", ""}, {"a|b.c", ""}, {"a&.c", ""},
+      {"~x.c", ""}, {".POSIX.c", ""}, {"ok.c", "#include \"inc(1)/w.h\"\n#include \"~t.h\"\n"},
+      {"inc(1)/w.h", "#include \"../inc/v.h\"\n"}, {"inc/v.h", ""}, {"~t.h", ""}},
+     {EXE},
+     "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      0\n\n\n"
+     "all: ok\n\n"
+     "ok: ok.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) -o ok ok.o $(LINK_SUFFIX)\n\n"
+     "ok.o: ok.c inc/v.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o ok.o ok.c\n\n"
+     "clean:\n\trm -f ok ok.o\n",
+     {"~t.h has an unusable name, ignored", ".POSIX.c has an unusable name, ignored", "a!b.c has an unusable name, ignored", "a&.c has an unusable name, ignored", "a*b.c has an unusable name, ignored", "a{b.c has an unusable name, ignored", "a|b.c has an unusable name, ignored", "b\\s.c has an unusable name, ignored", "m(x).c has an unusable name, ignored", "~x.c has an unusable name, ignored"},
+     {}},
 };
 
 TEST_F(UnixMakefile, ByteForByte)
@@ -147,10 +184,19 @@ TEST_F(UnixMakefile, ByteForByte)
         ASSERT_NE(mkdtemp(dir), nullptr);
         ASSERT_EQ(chdir(dir), 0);
         gen_reset_state();
-        for (const auto &[name, text] : c.files)
-            put_file(name, text);
-        run_answering(c.answers);
+        tap.shots.clear();
+        lay(c.files);
+        Keys script = ACCEPT_PANEL + Keys(c.skipped.size(), KEY_ESC);
+        for (std::int16_t a : c.answers)
+            script = script + answer_keys(a);
+        keys(script + Keys(c.refused.size(), KEY_ESC) + FINISH);
+        gen_run();
         EXPECT_EQ(file_bytes("Makefile"), std::string(UNIX_HEADER) + c.body + UNIX_TRAILER);
+        std::vector<std::string> shown = messages_shown();
+        std::vector<std::string> wanted = c.skipped;
+        wanted.insert(wanted.end(), c.refused.begin(), c.refused.end());
+        wanted.push_back("The MAKE rules have been placed in file Makefile.");
+        EXPECT_EQ(shown, wanted);
         ASSERT_EQ(chdir(".."), 0);
     }
 }

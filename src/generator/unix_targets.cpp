@@ -1,0 +1,120 @@
+// The targets of the makefile for make on Unix: the rule for names make can
+// carry, the program and object names, and the check of every role's targets
+// against the makefile's own and those of the files before it.
+#include "generator/unix_targets.h"
+
+#include <cstring>
+
+#include "generator/file_list.h"
+#include "generator/state.h"
+
+namespace {
+
+// Targets the makefile writes or that make reads by themselves.
+const char *const RESERVED[] = {
+    "all", "clean", "define", "undefine", "Makefile", "makefile", "GNUmakefile", "BSDmakefile",
+};
+
+constexpr std::size_t MESSAGE_SIZE = 2 * GEN_SHOWN_NAME_MAX + 64;
+
+bool has_role(const FileNode *record)
+{
+    return record->disposition == ProjectLibrary || record->disposition == ExeProgram;
+}
+
+// Whether name ends in ".c" or ".h", in either case.
+bool named_as_source(const char *name)
+{
+    std::size_t len = std::strlen(name);
+    return len > 2 && name[len - 2] == '.' && std::strchr("cChH", name[len - 1]) != nullptr;
+}
+
+// Whether text, without the blanks around it, is name.
+bool same_as_setting(const char *name, const char *text)
+{
+    while (*text == ' ')
+        ++text;
+    std::size_t len = std::strlen(text);
+    while (len > 0 && text[len - 1] == ' ')
+        --len;
+    return len == std::strlen(name) && std::strncmp(name, text, len) == 0;
+}
+
+// Whether a record before record in the inventory, still with a role, has
+// name as its object or its program.
+bool claimed_before(const FileNode *record, const char *name)
+{
+    char target[UNIX_NAME_SIZE];
+    for (const FileNode *p = run_state.inventory; p != record; p = p->next) {
+        if (!has_role(p))
+            continue;
+        gen_unix_target_name(p, ".o", target);
+        if (std::strcmp(target, name) == 0)
+            return true;
+        if (p->disposition == ExeProgram) {
+            gen_unix_target_name(p, "", target);
+            if (std::strcmp(target, name) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool taken(const FileNode *record, const char *name, bool library)
+{
+    for (const char *reserved : RESERVED)
+        if (std::strcmp(name, reserved) == 0)
+            return true;
+    return std::strcmp(name, run_state.output_name) == 0 ||
+           (library && same_as_setting(name, run_state.settings.project_library)) || claimed_before(record, name);
+}
+
+void refuse(FileNode *record, const char *target)
+{
+    char message[MESSAGE_SIZE];
+    gen_compose(message, sizeof message, "%s: target ", gen_open_name(record));
+    std::size_t used = std::strlen(message);
+    gen_compose(message + used, sizeof message - used, "%s is taken, ignored", target);
+    gen_message(message);
+    record->disposition = Ignore;
+}
+
+}  // namespace
+
+bool gen_unix_unusable_name(const char *name)
+{
+    return gen_unusable_name(name) || std::strpbrk(name, "*?[]{}()\\!|&") != nullptr || name[0] == '~';
+}
+
+bool gen_unix_unusable_source(const char *name) { return gen_unix_unusable_name(name) || name[0] == '.'; }
+
+void gen_unix_target_name(const FileNode *record, const char *suffix, char *out)
+{
+    const char *name = gen_open_name(record);
+    const char *dot = std::strrchr(name, '.');
+    std::size_t len = dot != nullptr ? static_cast<std::size_t>(dot - name) : std::strlen(name);
+    std::size_t suffix_len = std::strlen(suffix);
+    if (len + suffix_len >= UNIX_NAME_SIZE)
+        len = UNIX_NAME_SIZE - 1 - suffix_len;
+    std::memcpy(out, name, len);
+    std::memcpy(out + len, suffix, suffix_len + 1);
+}
+
+void gen_unix_check_roles()
+{
+    bool library = false;
+    for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next)
+        library = library || p->disposition == ProjectLibrary;
+    char object[UNIX_NAME_SIZE];
+    char program[UNIX_NAME_SIZE];
+    for (FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
+        if (!has_role(p))
+            continue;
+        gen_unix_target_name(p, ".o", object);
+        gen_unix_target_name(p, "", program);
+        if (taken(p, object, library))
+            refuse(p, object);
+        else if (p->disposition == ExeProgram && (named_as_source(program) || taken(p, program, library)))
+            refuse(p, program);
+    }
+}
