@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/terminal/term_guard.h"
+#include "testlib/pty.h"
 
 namespace {
 
@@ -68,12 +69,7 @@ class Guard : public testing::Test {
 protected:
     void SetUp() override
     {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(grantpt(master), 0);
-        ASSERT_EQ(unlockpt(master), 0);
-        tty = open(ptsname(master), O_RDWR | O_NOCTTY);
-        ASSERT_GE(tty, 0);
+        ASSERT_TRUE(pty_open(&master, &tty));
         ASSERT_EQ(tcgetattr(tty, &before), 0);
     }
     void TearDown() override

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/terminal/terminal.h"
+#include "testlib/pty.h"
 
 namespace {
 
@@ -17,12 +18,7 @@ class Usable : public testing::Test {
 protected:
     void SetUp() override
     {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(grantpt(master), 0);
-        ASSERT_EQ(unlockpt(master), 0);
-        tty = open(ptsname(master), O_RDWR | O_NOCTTY);
-        ASSERT_GE(tty, 0);
+        ASSERT_TRUE(pty_open(&master, &tty));
         ASSERT_EQ(pipe(pipe_fds), 0);
     }
     void TearDown() override
