@@ -57,58 +57,43 @@ void stub_tone(std::uint16_t divisor, std::uint16_t duration)
 void stub_begin_update() { drv_current->drv_init(); drv_current->drv_begin_update(); }
 void stub_end_update() { drv_current->drv_init(); drv_current->drv_end_update(); }
 
-void put_stubs(DisplayDriver *t)
+// A table of the starter stubs with the given start and end entries.
+constexpr DisplayDriver starter_table(void (*init)(), void (*terminate)())
 {
-    t->reserved = nullptr;
-    t->drv_key_ready = stub_key_ready;
-    t->drv_read_key = stub_read_key;
-    t->drv_shift_state = stub_shift_state;
-    t->drv_flush_keys = stub_flush_keys;
-    t->drv_set_cursor = stub_set_cursor;
-    t->drv_get_cursor = stub_get_cursor;
-    t->drv_set_cursor_shape = stub_set_cursor_shape;
-    t->drv_get_cursor_shape = stub_get_cursor_shape;
-    t->drv_rows = stub_rows;
-    t->drv_columns = stub_columns;
-    t->drv_scroll = stub_scroll;
-    t->drv_write_cells = stub_write_cells;
-    t->drv_read_cells = stub_read_cells;
-    t->drv_set_mode = stub_set_mode;
-    t->drv_get_mode = stub_get_mode;
-    t->drv_ticks = stub_ticks;
-    t->drv_tone = stub_tone;
-    t->drv_begin_update = stub_begin_update;
-    t->drv_end_update = stub_end_update;
+    return {
+        .reserved = nullptr,
+        .drv_init = init,
+        .drv_terminate = terminate,
+        .drv_key_ready = stub_key_ready,
+        .drv_read_key = stub_read_key,
+        .drv_shift_state = stub_shift_state,
+        .drv_flush_keys = stub_flush_keys,
+        .drv_set_cursor = stub_set_cursor,
+        .drv_get_cursor = stub_get_cursor,
+        .drv_set_cursor_shape = stub_set_cursor_shape,
+        .drv_get_cursor_shape = stub_get_cursor_shape,
+        .drv_rows = stub_rows,
+        .drv_columns = stub_columns,
+        .drv_scroll = stub_scroll,
+        .drv_write_cells = stub_write_cells,
+        .drv_read_cells = stub_read_cells,
+        .drv_set_mode = stub_set_mode,
+        .drv_get_mode = stub_get_mode,
+        .drv_ticks = stub_ticks,
+        .drv_tone = stub_tone,
+        .drv_begin_update = stub_begin_update,
+        .drv_end_update = stub_end_update,
+    };
 }
+
+// The stubs back in t, its own start and end entries kept.
+void put_stubs(DisplayDriver *t) { *t = starter_table(t->drv_init, t->drv_terminate); }
 
 constexpr std::uint32_t TICK_MODULUS = 65535;
 
 }  // namespace
 
-DisplayDriver default_driver = {
-    .reserved = nullptr,
-    .drv_init = drv_pc_init,
-    .drv_terminate = nullptr,
-    .drv_key_ready = stub_key_ready,
-    .drv_read_key = stub_read_key,
-    .drv_shift_state = stub_shift_state,
-    .drv_flush_keys = stub_flush_keys,
-    .drv_set_cursor = stub_set_cursor,
-    .drv_get_cursor = stub_get_cursor,
-    .drv_set_cursor_shape = stub_set_cursor_shape,
-    .drv_get_cursor_shape = stub_get_cursor_shape,
-    .drv_rows = stub_rows,
-    .drv_columns = stub_columns,
-    .drv_scroll = stub_scroll,
-    .drv_write_cells = stub_write_cells,
-    .drv_read_cells = stub_read_cells,
-    .drv_set_mode = stub_set_mode,
-    .drv_get_mode = stub_get_mode,
-    .drv_ticks = stub_ticks,
-    .drv_tone = stub_tone,
-    .drv_begin_update = stub_begin_update,
-    .drv_end_update = stub_end_update,
-};
+constinit DisplayDriver default_driver = starter_table(drv_pc_init, nullptr);
 
 DisplayDriver *drv_current = &default_driver;
 
