@@ -280,6 +280,11 @@ def shown_keys(codes):
     return [KEY_NAMES.get(code, f"{code:04X}") for code in codes]
 
 
+def probe_line(name, shift):
+    """The probe's log line for a key read: its code and the shift state, in hex."""
+    return f"{PC_KEYS[name]:04X} {shift:02X}"
+
+
 # Keys as tmux sends them for its own key names, then as other terminals send them.
 NAMED_KEYS = [
     ("Up", "Up"), ("Down", "Down"), ("Left", "Left"), ("Right", "Right"), ("Home", "Home"), ("End", "End"),
@@ -341,7 +346,7 @@ class Keys(TmuxTest):
         t.send("IC")
         t.send("IC")
         got = t.wait(lambda: len(k := t.keys()) >= 2 and k, "two Inserts")
-        self.assertEqual(got[:2], ["5200 80", "5200 00"])
+        self.assertEqual(got[:2], [probe_line("Ins", 0x80), probe_line("Ins", 0x00)])
 
     def test_esc_alone_is_read_quickly_and_not_merged(self):
         t = self.start_keys("screen")
@@ -349,7 +354,7 @@ class Keys(TmuxTest):
         start = time.monotonic()
         t.wait(lambda: t.keys(), "Esc", timeout=2)
         elapsed = time.monotonic() - start
-        self.assertEqual(t.keys(), ["011B 00"])
+        self.assertEqual(t.keys(), [probe_line("Esc", 0x00)])
         self.assertLess(elapsed, 0.5, "Esc waited far longer than its delay")
         def esc_then_a():
             t.send("Escape")
