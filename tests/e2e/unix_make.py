@@ -3,7 +3,9 @@
 README says, and then make on the Makefile it wrote: the programs build and
 run, a second make does nothing, touching a header rebuilds exactly the
 objects that include it (also through another header), make clean leaves the
-directory as it was, and make -j8 from clean works.
+directory as it was, and make -j8 from clean works. Then the dependencies of
+a source that reaches headers through a symbolic link and "..": the very
+files `cc -MM` names.
 
     unix_make.py BRAXOL
 
@@ -119,6 +121,42 @@ class UnixMake(unittest.TestCase):
         self.assert_programs_run(d)
         self.make(d, "clean")
         self.assertEqual(snapshot(d), before)
+
+    def test_dependencies_are_the_files_the_compiler_opens(self):
+        # sub links to other/dir, so "sub/../x.h" is other/x.h to the
+        # compiler, and the x.h beside main.c is a decoy.
+        files = {"main.c": b'#include "sub/../x.h"\n#include "inc/a.h"\n#include <stdio.h>\n'
+                           b'int main(void) { puts(WHERE); return B; }\n',
+                 "x.h": b'#define WHERE "decoy"\n'}
+        run = braxol_tmux.Run(files, args=["--unix"])
+        self.addCleanup(run.close)
+        d = run.dir
+        for path, text in (("other/x.h", b'#include "y.h"\n'), ("other/y.h", b'#define WHERE "other"\n'),
+                           ("inc/a.h", b'#include "b.h"\n'), ("inc/b.h", b"#define B 0\n")):
+            os.makedirs(os.path.dirname(os.path.join(d, path)), exist_ok=True)
+            with open(os.path.join(d, path), "wb") as f:
+                f.write(text)
+        os.makedirs(os.path.join(d, "other", "dir"))
+        os.symlink("other/dir", os.path.join(d, "sub"))
+        run.answer("MAKE INFORMATION PANEL", "Escape")
+        run.answer("SELECT ONE", "Enter")
+        run.answer("INSTRUCTIONS FOR MAIN.C", *PROGRAM)
+        run.answer("INSTRUCTIONS FOR X.H", "End", "Enter")
+        run.answer("The MAKE rules", "Escape")
+        run.answer("make file by BRAXOL", "Escape")
+        self.assertEqual(run.finish(), 0)
+
+        rule = re.search(r"^main\.o:(.*)$", run.output("Makefile").decode(), re.M).group(1).split()
+        cc = subprocess.run(["cc", "-MM", "main.c"], cwd=d, stdout=subprocess.PIPE, check=True, timeout=30)
+        self.assertEqual(sorted(rule), sorted(cc.stdout.decode().replace("\\\n", " ").split()[1:]))
+        self.assertEqual(sorted(rule), ["inc/a.h", "inc/b.h", "main.c", "sub/../x.h", "sub/../y.h"])
+
+        self.make(d)
+        self.assertEqual(subprocess.run([os.path.join(d, "main")], stdout=subprocess.PIPE).stdout, b"other\n")
+        os.utime(os.path.join(d, "other", "y.h"))
+        self.assertEqual(self.compiled(self.make(d)), ["main.o"])
+        os.utime(os.path.join(d, "x.h"))
+        self.assertEqual(self.compiled(self.make(d)), [])
 
 
 def main():
