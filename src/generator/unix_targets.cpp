@@ -15,7 +15,8 @@ const char *const RESERVED[] = {
     "all", "clean", "define", "undefine", "Makefile", "makefile", "GNUmakefile", "BSDmakefile",
 };
 
-constexpr std::size_t MESSAGE_SIZE = 2 * GEN_SHOWN_NAME_MAX + 64;
+// Two names as shown, each '@' in them doubled, and the words around them.
+constexpr std::size_t MESSAGE_SIZE = 4 * GEN_SHOWN_NAME_MAX + 64;
 
 bool has_role(const FileNode *record)
 {
