@@ -54,13 +54,15 @@ class Run:
         self.env.pop("TMUX", None)
         if in_screen:
             # GNU screen in the tmux pane, as it starts for a user: no
-            # alternate screen, TERM=screen inside. It stays when BRAXOL ends.
+            # alternate screen, TERM=screen inside. It stays when BRAXOL ends;
+            # with autodetach off it ends with the tmux server, instead of
+            # living on detached.
             screens = os.path.join(self.home, "screens")
             os.mkdir(screens, 0o700)
             self.env["SCREENDIR"] = screens
             rc = os.path.join(self.home, "screenrc")
             with open(rc, "w") as f:
-                f.write("startup_message off\naltscreen off\nterm screen\n")
+                f.write("startup_message off\naltscreen off\nterm screen\nautodetach off\n")
             script = f"exec screen -c {shlex.quote(rc)} sh -c {shlex.quote(script + '; exec sleep 600')}"
         self.tmux("-f", conf, "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "t", script)
         # Everything BRAXOL writes to the pane, byte for byte.
