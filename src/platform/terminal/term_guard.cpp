@@ -53,19 +53,6 @@ const int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, 
 
 char alt_stack[64 * 1024];
 
-void write_all(int fd, const char *data, long length)
-{
-    while (length > 0) {
-        ssize_t n = write(fd, data, static_cast<std::size_t>(length));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        data += n;
-        length -= n;
-    }
-}
-
 // Copies what a held file got to fd.
 void copy_held(int held, int fd)
 {
@@ -78,7 +65,7 @@ void copy_held(int held, int fd)
             continue;
         if (n <= 0)
             return;
-        write_all(fd, block, n);
+        term_guard_write_all(fd, block, n);
     }
 }
 
@@ -175,7 +162,7 @@ void on_crash(int sig, siginfo_t *info, void *)
     if (guard.crash_line != nullptr) {
         drop_held_errors();
         term_guard_restore_raw();
-        write_all(2, guard.crash_line, static_cast<long>(std::strlen(guard.crash_line)));
+        term_guard_write_all(2, guard.crash_line, static_cast<long>(std::strlen(guard.crash_line)));
         _exit(guard.crash_status);
     }
     term_guard_restore_raw();
@@ -237,6 +224,19 @@ void remove_crash_handlers()
 }
 
 }  // namespace
+
+void term_guard_write_all(int fd, const char *data, long length)
+{
+    while (length > 0) {
+        ssize_t n = write(fd, data, static_cast<std::size_t>(length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        data += n;
+        length -= n;
+    }
+}
 
 void term_guard_begin(int tty_in, int tty_out, bool hold, bool hold_out)
 {
@@ -351,7 +351,7 @@ void term_guard_restore_raw()
     if (!guard.active)
         return;
     guard.active = 0;
-    write_all(guard.tty_out, guard.reset, guard.reset_length);
+    term_guard_write_all(guard.tty_out, guard.reset, guard.reset_length);
     restore_modes();
     release_streams();
 }

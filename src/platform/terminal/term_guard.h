@@ -46,3 +46,6 @@ int term_guard_take_events();
 void term_guard_restore_modes();
 // Stops the process as SIGTSTP would by default; returns when continued.
 void term_guard_stop_self();
+// Writes all length bytes to fd, again after EINTR, until done or write
+// fails; safe in a signal handler.
+void term_guard_write_all(int fd, const char *data, long length);

@@ -80,18 +80,7 @@ long long now_ms()
     return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-void write_tty(const char *data, int length)
-{
-    while (length > 0) {
-        ssize_t n = write(front.out_fd, data, static_cast<std::size_t>(length));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        data += n;
-        length -= static_cast<int>(n);
-    }
-}
+void write_tty(const char *data, int length) { term_guard_write_all(front.out_fd, data, length); }
 
 void send_capability(const char *cap, int p1)
 {
