@@ -8,8 +8,8 @@
 #include "image/image.h"
 #include "image/markup.h"
 #include "image/text.h"
-#include "window/view.h"
 #include "window/edit.h"
+#include "window/view.h"
 #include "window/window.h"
 
 std::int16_t dlg_menu(const char *title, const char *const *items, std::int16_t row, std::int16_t col,

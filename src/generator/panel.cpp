@@ -3,9 +3,8 @@
 #include "generator/panel.h"
 
 #include <cerrno>
-#include <iterator>
-
 #include <cstddef>
+#include <iterator>
 
 #include "dialog/menu.h"
 #include "dialog/place.h"
@@ -17,9 +16,9 @@
 #include "image/markup.h"
 #include "platform/dos/process.h"
 #include "window/border.h"
-#include "window/view.h"
 #include "window/edit.h"
 #include "window/text_field.h"
+#include "window/view.h"
 #include "window/window.h"
 
 namespace {
