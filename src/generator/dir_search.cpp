@@ -54,7 +54,13 @@ FileNode *gen_find_sources(FileNode *list, const char *pattern)
         }
         char text[DISK_NAME_MAX + 1];
         std::strcpy(text, entry->name);
-        list = gen_insert_found(list, text, entry->name);
+        bool held = false;
+        list = gen_insert_found(list, text, entry->name, &held);
+        if (held) {
+            // Another file's name differs from this one only in letter case.
+            gen_compose(message, sizeof message, "%s has the name of another file, ignored", entry->name);
+            gen_message(message);
+        }
     }
     dos_find_close(&g_search);
     return list;

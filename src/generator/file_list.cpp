@@ -47,11 +47,14 @@ void discard(FileNode *record)
 }
 
 // The sorted insertion; disk_name, when given, is kept as the new record's
-// spelling on disk. The checks against the head and the last record come
+// spelling on disk, and *held, when asked for, tells whether the list held
+// the name already. The checks against the head and the last record come
 // first; only a name that sorts between them walks the list, once.
-FileNode *insert_node(FileNode *list, char *text, const char *disk_name)
+FileNode *insert_node(FileNode *list, char *text, const char *disk_name, bool *held = nullptr)
 {
     upcase(text);
+    if (held != nullptr)
+        *held = true;
     FileNode *before = nullptr;  // the record to link the new one after; none: in front
     FileNode *last = nullptr;
     if (list != nullptr) {
@@ -77,6 +80,8 @@ FileNode *insert_node(FileNode *list, char *text, const char *disk_name)
         }
     }
 
+    if (held != nullptr)
+        *held = false;
     auto *record = static_cast<FileNode *>(mem_alloc(sizeof(FileNode)));
     if (record == nullptr)
         gen_fail("MALLOC ERROR\n", EXIT_NODE_MEMORY);
@@ -116,9 +121,9 @@ FileNode *insert_node(FileNode *list, char *text, const char *disk_name)
 
 FileNode *gen_insert_sorted(FileNode *list, char *text) { return insert_node(list, text, nullptr); }
 
-FileNode *gen_insert_found(FileNode *list, char *text, const char *disk_name)
+FileNode *gen_insert_found(FileNode *list, char *text, const char *disk_name, bool *held)
 {
-    return insert_node(list, text, disk_name);
+    return insert_node(list, text, disk_name, held);
 }
 
 FileNode *gen_find_node(FileNode *list, const char *name)

@@ -17,8 +17,9 @@ struct FileNode {
 
 // Upper-cases text in place and inserts it unless the list holds it already.
 FileNode *gen_insert_sorted(FileNode *list, char *text);
-// As gen_insert_sorted, a new record keeping disk_name as its spelling on disk.
-FileNode *gen_insert_found(FileNode *list, char *text, const char *disk_name);
+// As gen_insert_sorted, a new record keeping disk_name as its spelling on
+// disk; *held tells whether the list held the upper-cased name already.
+FileNode *gen_insert_found(FileNode *list, char *text, const char *disk_name, bool *held);
 FileNode *gen_find_node(FileNode *list, const char *name);
 FileNode *gen_last_node(FileNode *list);
 // Unlinks record from list and discards it with its include lists; a record

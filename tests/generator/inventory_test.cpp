@@ -50,14 +50,17 @@ TEST_F(Inventory, DirectoriesAndFollowedLinksCountOtherEntriesDoNot)
     EXPECT_EQ(names(run_state.inventory), "LINK.H,X.C");
 }
 
-TEST_F(Inventory, CaseDuplicatesGiveOneRecordThatKeepsTheFirstSpelling)
+TEST_F(Inventory, CaseDuplicatesGiveOneRecordThatKeepsTheFirstSpellingAndNameTheOthers)
 {
     put_file("Main.c", "#include \"one.h\"\n");
     put_file("main.c", "#include \"two.h\"\n");
     put_file("MAIN.C", "#include \"three.h\"\n");
     put_file("util.H", "");
+    keys({KEY_ESC, KEY_ESC});
     run_state.inventory = gen_build_inventory();
     ASSERT_EQ(names(run_state.inventory), "MAIN.C,UTIL.H");
+    EXPECT_EQ(messages_shown(), (std::vector<std::string>{"Main.c has the name of another file, ignored",
+                                                          "main.c has the name of another file, ignored"}));
     EXPECT_STREQ(run_state.inventory->disk_name, "MAIN.C");
     EXPECT_STREQ(run_state.inventory->next->disk_name, "util.H");
     EXPECT_STREQ(gen_disk_name("UTIL.H"), "util.H");
