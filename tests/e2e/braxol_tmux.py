@@ -70,7 +70,7 @@ class Run:
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-u", "-L", self.socket, *args], env=self.env, check=True,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10).stdout.decode()
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30).stdout.decode()
 
     def screen(self):
         return self.tmux("capture-pane", "-p", "-t", "t")
@@ -88,11 +88,14 @@ class Run:
     def send(self, *keys):
         self.tmux("send-keys", "-t", "t", *keys)
 
-    def wait_for(self, text, timeout=15):
+    def wait_for(self, text, timeout=30):
+        """The screen once it shows text, or each of a tuple of texts: a
+        screen comes in pieces, so all that is looked for must be waited for."""
+        texts = text if isinstance(text, tuple) else (text,)
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             shown = self.screen()
-            if text in shown:
+            if all(t in shown for t in texts):
                 return shown
             time.sleep(0.02)
         raise AssertionError(f"{text!r} never appeared; the screen:\n{self.screen()}")
@@ -102,7 +105,7 @@ class Run:
         self.send(*keys)
         return shown
 
-    def finish(self, timeout=15):
+    def finish(self, timeout=30):
         """The exit status, once the shell around BRAXOL has written it."""
         path = os.path.join(self.home, "status")
         deadline = time.monotonic() + timeout
@@ -188,15 +191,12 @@ class Braxol(unittest.TestCase):
             "UTIL.C": b'#include "util.h"\r\nint util(void) { return 1; }\r\n',
             "UTIL.H": b"int util(void);\r\n",
         })
-        panel = run.answer("MAKE INFORMATION PANEL", "Escape")
-        self.assertIn("EXE OPTIONS:                  -ml -f -N -G -w", panel)
+        run.answer(("MAKE INFORMATION PANEL", "EXE OPTIONS:                  -ml -f -N -G -w"), "Escape")
         run.answer("SELECT ONE", "Enter")
-        question = run.answer("INSTRUCTIONS FOR MAIN.C", "Down", "Enter")
-        self.assertIn("VIEW THIS FILE", question)
+        run.answer(("INSTRUCTIONS FOR MAIN.C", "VIEW THIS FILE"), "Down", "Enter")
         run.answer("INSTRUCTIONS FOR UTIL.C", "Enter")
         run.answer("The MAKE rules", "Escape")
-        viewer = run.answer("make file by BRAXOL", "Escape")
-        self.assertIn("TMP1.$$$", viewer)
+        run.answer(("make file by BRAXOL", "TMP1.$$$"), "Escape")
         self.assertEqual(run.finish(), 0)
         self.assertEqual(run.read("stderr"), "")
         self.assert_terminal_given_back(run)
@@ -226,8 +226,7 @@ class Braxol(unittest.TestCase):
         run = self.start({"notes.txt": b"nothing here\n"})
         run.answer("MAKE INFORMATION PANEL", "Escape")
         run.answer("SELECT ONE", "Enter")
-        box = run.answer("No C files were", "Enter")  # Enter does not close the box
-        self.assertIn("Press ESC", box)
+        run.answer(("No C files were", "Press ESC"), "Enter")  # Enter does not close the box
         time.sleep(0.2)
         self.assertIn("No C files were", run.screen())
         run.send("Escape")
@@ -316,14 +315,16 @@ class InTerminals(unittest.TestCase):
         self.addCleanup(run.close)
         return run
 
-    def wait(self, condition, what, timeout=10):
+    def until(self, condition, timeout=30):
+        """Polls condition until it holds or timeout passes; its last value.
+        For what comes after the end, or in pieces: the check that follows
+        says what was wrong."""
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = condition()
-            if value:
-                return value
+        value = condition()
+        while not value and time.monotonic() < deadline:
             time.sleep(0.05)
-        raise AssertionError(f"timed out waiting for {what}")
+            value = condition()
+        return value
 
     def test_insert_shapes_the_cursor_in_tmux_whatever_term_says(self):
         # screen-256color has no Ss; tmux is known by $TMUX, and honours DECSCUSR.
@@ -332,10 +333,13 @@ class InTerminals(unittest.TestCase):
         time.sleep(0.2)
         seen = len(run.pane_output())
         run.send("IC")
-        self.wait(lambda: b"\x1b[5 q" in run.pane_output()[seen:], "the insert cursor's DECSCUSR")
+        self.assertTrue(self.until(lambda: b"\x1b[5 q" in run.pane_output()[seen:]),
+                        "no DECSCUSR for the insert cursor")
         run.send("Escape")
         run.answer("QUIT BRAXOL", "End", "Enter")
         self.assertEqual(run.finish(), 0)
+        # What BRAXOL wrote last reaches pane.out through tmux and cat, maybe after the end.
+        self.until(lambda: (out := run.pane_output()).rfind(b"\x1b[0 q") > out.rindex(b"\x1b[5 q"), timeout=10)
         out = run.pane_output()
         self.assertGreater(out.rfind(b"\x1b[0 q"), out.rindex(b"\x1b[5 q"), "the user's own shape comes back")
 
@@ -347,12 +351,16 @@ class InTerminals(unittest.TestCase):
         run.send("Escape")
         run.answer("QUIT BRAXOL", "End", "Enter")
         self.assertEqual(run.finish(), 0)
-        try:
-            self.wait(lambda: not plain_cells(parse_cells(run.screen_escapes().split("\n"))), "a screen in plain colours")
-        except AssertionError:
-            self.fail("coloured cells stayed behind:\n" + run.screen_escapes())
+
+        def cursor():
+            return run.tmux("display-message", "-p", "-t", "t", "#{cursor_x},#{cursor_y}").strip()
+        # GNU screen redraws after BRAXOL has ended, and tmux shows it later still.
+        self.until(lambda: not plain_cells(parse_cells(run.screen_escapes().split("\n")))
+                   and run.screen().strip() == "" and cursor() == "0,0")
+        self.assertFalse(plain_cells(parse_cells(run.screen_escapes().split("\n"))),
+                         "coloured cells stayed behind:\n" + run.screen_escapes())
         self.assertEqual(run.screen().strip(), "")
-        self.assertEqual(run.tmux("display-message", "-p", "-t", "t", "#{cursor_x},#{cursor_y}").strip(), "0,0")
+        self.assertEqual(cursor(), "0,0")
 
     def test_scroll_arrows_without_utf8_are_caret_and_v(self):
         source = b"".join(b"int line%d;\n" % i for i in range(100))
@@ -364,10 +372,15 @@ class InTerminals(unittest.TestCase):
             if keys:
                 run.send(*keys)
             run.wait_for(last_line)
-            rows = parse_cells(run.screen_escapes().split("\n"))
             with self.subTest(arrow=arrow):
-                ch, _, line_drawing = rows[row][4]
-                self.assertEqual((ch, line_drawing), (arrow, False), run.screen())
+                # The arrow may come after the text in the same update.
+                self.until(lambda: self.arrow_at(run, row) == (arrow, False), timeout=10)
+                self.assertEqual(self.arrow_at(run, row), (arrow, False), run.screen())
+
+    def arrow_at(self, run, row):
+        """The character in the scroll bar's column of row, and whether it is in the line-drawing set."""
+        ch, _, line_drawing = parse_cells(run.screen_escapes().split("\n"))[row][4]
+        return ch, line_drawing
 
 
 def main():

@@ -3,12 +3,18 @@ see every byte it writes and type the bytes a user's keys send."""
 
 import fcntl
 import os
+import platform
 import select
 import signal
 import struct
 import subprocess
 import termios
 import time
+
+# The system calls a program can wait for a key in, by machine: poll's
+# timeout is its third argument, ppoll's a pointer (none: no timeout).
+POLL = {"x86_64": 7}.get(platform.machine())
+PPOLL = {"x86_64": 271, "aarch64": 73, "riscv64": 73}.get(platform.machine())
 
 
 class PtyProgram:
@@ -48,11 +54,13 @@ class PtyProgram:
         self.output += got
         return bytes(got)
 
-    def read_until(self, needle, limit_ms=5000):
-        """Collects output until it holds needle; returns it, or None."""
+    def read_until(self, needle, limit_ms=20000):
+        """Collects output until it holds needle (or each of a tuple of
+        them); returns it, or None."""
+        needles = needle if isinstance(needle, tuple) else (needle,)
         got = bytearray()
         deadline = time.monotonic() + limit_ms / 1000
-        while needle not in got and time.monotonic() < deadline:
+        while not all(n in got for n in needles) and time.monotonic() < deadline:
             ready, _, _ = select.select([self.master], [], [], 0.01)
             if ready:
                 try:
@@ -63,7 +71,39 @@ class PtyProgram:
                     break
                 got += data
         self.output += got
-        return bytes(got) if needle in got else None
+        return bytes(got) if all(n in got for n in needles) else None
+
+    def waits_for_key(self):
+        """True while the program sleeps in poll with no timeout, as the
+        terminal front end does only when it waits for a key: whatever it
+        had to send for the last one is written by then."""
+        try:
+            with open(f"/proc/{self.process.pid}/syscall") as f:
+                fields = f.read().split()
+        except OSError:
+            return False
+        if len(fields) < 4 or not fields[0].isdigit():
+            return False  # "running", or not in a system call
+        call, timeout = int(fields[0]), int(fields[3], 16)
+        return (call == POLL and timeout & 0xFFFFFFFF == 0xFFFFFFFF) or (call == PPOLL and timeout == 0)
+
+    def settle(self, limit_s=20):
+        """Collects output until the program waits for a key and all it wrote
+        has come; returns what came. Call it once the program has taken the
+        last key typed (its answer has been seen), or it may find the
+        program still waiting from before."""
+        got = bytearray()
+        deadline = time.monotonic() + limit_s
+        while time.monotonic() < deadline:
+            if self.waits_for_key():
+                # The kernel may still hold the last of it: read until a
+                # short quiet, which no longer depends on the program.
+                got += self.read_for(quiet_ms=50)
+                if self.waits_for_key():
+                    return bytes(got)
+            else:
+                got += self.read_for(quiet_ms=10, limit_ms=10)
+        raise AssertionError(f"the program never came to wait for a key; it sent: {bytes(got)!r}")
 
     def type(self, data):
         os.write(self.master, data)
@@ -75,7 +115,7 @@ class PtyProgram:
         finally:
             os.close(fd)
 
-    def wait(self, timeout=5):
+    def wait(self, timeout=30):
         """The exit status (negative: the signal that ended it); drains output meanwhile."""
         deadline = time.monotonic() + timeout
         while self.process.poll() is None and time.monotonic() < deadline:

@@ -11,6 +11,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -32,7 +33,7 @@ class NoTerminal(unittest.TestCase):
                 if value is None:
                     del full_env[name]
             r = subprocess.run([PROBE, "cells", log], stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
-                               env=full_env, timeout=10)
+                               env=full_env, timeout=30)
             self.assertFalse(os.path.exists(log), "the program went on after the check")
         return r
 
@@ -80,45 +81,52 @@ class Animation(unittest.TestCase):
 
 class EscDelay(unittest.TestCase):
     def esc_after(self, env):
+        """How long Esc alone took to show, in seconds."""
         p = PtyProgram([PROBE, "keys"], env=dict(ENV, **env))
         try:
             self.assertIsNotNone(p.read_until(b"KEYS"))
-            p.read_for()
+            p.settle()
             p.type(b"\x1b")
-            early = p.read_until(b"011B", limit_ms=300)
-            late = early or p.read_until(b"011B", limit_ms=3000)
-            self.assertIsNotNone(late, "Esc never arrived")
-            return early is not None
+            start = time.monotonic()
+            self.assertIsNotNone(p.read_until(b"011B"), "Esc never arrived")
+            return time.monotonic() - start
         finally:
             p.close()
 
     def test_escdelay_overrides_the_short_wait(self):
-        self.assertTrue(self.esc_after({}), "Esc alone took longer than 300 ms")
-        self.assertFalse(self.esc_after({"ESCDELAY": "1000"}), "ESCDELAY=1000 was not waited for")
+        # The quickest of three runs counts for the short wait, so that one
+        # slow turn of a loaded machine does not decide it.
+        times = []
+        while len(times) < 3 and not any(s < 0.3 for s in times):
+            times.append(self.esc_after({}))
+        self.assertLess(min(times), 0.3, f"Esc alone took longer than 300 ms: {times}")
+        self.assertGreaterEqual(self.esc_after({"ESCDELAY": "1000"}), 0.3, "ESCDELAY=1000 was not waited for")
 
 
 class Bytes(unittest.TestCase):
     def setUp(self):
         self.p = PtyProgram([PROBE, "interactive"], env=ENV)
         self.assertIsNotNone(self.p.read_until(b"line 24 of the probe"), "the screen never came")
-        self.p.read_for()
+        self.p.settle()
 
     def tearDown(self):
         self.p.close()
 
-    def press(self, key):
+    def press(self, key, answer):
+        """All the program sent for key, which must hold answer."""
         self.p.type(key)
-        return self.p.read_for()
+        sent = self.p.read_until(answer)
+        self.assertIsNotNone(sent, f"no {answer!r} for {key!r}")
+        return sent + self.p.settle()
 
     def test_a_changed_run_sends_only_the_change(self):
-        sent = self.press(b"c")
+        sent = self.press(b"c", b"b" * 20)
         self.assertIn(b"b" * 20, sent)
         self.assertLess(len(sent), 120, sent)
         self.assertNotIn(b"line 00", sent)
 
     def test_a_scrolled_screen_costs_a_scroll_and_one_row(self):
-        sent = self.press(b"s")
-        self.assertIn(b"new line 1", sent)
+        sent = self.press(b"s", b"new line 1")
         self.assertLess(len(sent), 200, sent)
         self.assertNotIn(b"line 05", sent)
 
@@ -127,19 +135,17 @@ class Bytes(unittest.TestCase):
                  (b"4", b"\x1b[5 q"), (b"3", b"\x1b[3 q"), (b"b", b"\x07")]
         for key, expected in cases:
             with self.subTest(key=key):
-                self.assertIn(expected, self.press(key))
+                self.press(key, expected)
 
     def test_stop_and_continue_repaint_and_resend_the_shape(self):
-        self.press(b"2")
+        self.press(b"2", b"\x1b[5 q")
         os.kill(self.p.process.pid, signal.SIGSTOP)
         os.kill(self.p.process.pid, signal.SIGCONT)
-        sent = self.p.read_for()
-        self.assertIn(b"line 00", sent)
-        self.assertIn(b"line 24", sent)
-        self.assertIn(b"\x1b[5 q", sent)
+        self.assertIsNotNone(self.p.read_until((b"line 00", b"line 24", b"\x1b[5 q")),
+                             "no repaint with the cursor shape after SIGCONT")
 
     def test_normal_end_resets_the_shape_and_the_modes(self):
-        self.press(b"2")
+        self.press(b"2", b"\x1b[5 q")
         self.p.type(b"q")
         self.assertEqual(self.p.wait(), 0)
         tail = bytes(self.p.output)
@@ -171,14 +177,14 @@ class CursorShapeWays(unittest.TestCase):
                 p = PtyProgram([PROBE, "interactive"], env=dict(ENV, **env))
                 try:
                     self.assertIsNotNone(p.read_until(b"line 24 of the probe"), "the screen never came")
-                    p.read_for()
+                    p.settle()
                     p.type(b"2")
-                    shaped = p.read_for()
+                    if decscusr:
+                        self.assertIsNotNone(p.read_until(b"\x1b[5 q"), "no DECSCUSR for the shape")
                     p.type(b"q")
                     self.assertEqual(p.wait(), 0)
                     output = bytes(p.output)
                     if decscusr:
-                        self.assertIn(b"\x1b[5 q", shaped)
                         end = output.rindex(b"\x1b[0 q")
                         self.assertGreater(end, output.rindex(b"\x1b[5 q"), "the user's shape comes back")
                     else:

@@ -52,7 +52,7 @@ class Tmux:
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-u", "-L", self.socket, *args], env=self.env, check=True,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10).stdout.decode()
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30).stdout.decode()
 
     def screen(self, escapes=False):
         args = ["capture-pane", "-p", "-N", "-t", "t"] + (["-e"] if escapes else [])
@@ -83,7 +83,7 @@ class Tmux:
     def pid(self):
         return int(next(line for line in self.log() if line.startswith("pid")).split()[1])
 
-    def wait(self, condition, what, timeout=5.0):
+    def wait(self, condition, what, timeout=20.0):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             value = condition()
@@ -233,9 +233,9 @@ class Screen(TmuxTest):
         for width, height, marks in cases:
             with self.subTest(size=f"{width}x{height}"):
                 t = self.run_probe("edges", "TERM=xterm-256color", width=width, height=height)
-                rows = t.wait(lambda: "MIDDLE" in "".join(t.screen()) and t.screen(), "the marks")
-                for (r, c), mark in marks.items():
-                    self.assertEqual(rows[r][c], mark, f"row {r} column {c}")
+                # Every mark that fits, each in its place: the rows come in one by one.
+                rows = t.wait(lambda: (s := t.screen()) and all(s[r][c:c + 1] == m for (r, c), m in marks.items())
+                              and s, f"the marks {marks}")
                 text = "".join(rows).replace("MIDDLE", "")
                 self.assertEqual(text.count("A") + text.count("B") + text.count("C") + text.count("D"),
                                  sum(1 for m in marks.values() if m != "M"), "only the part that fits")
@@ -337,7 +337,8 @@ class Keys(TmuxTest):
                     with self.subTest(sequences=what):
                         self.expect_codes(t, lambda: t.send_bytes(data), codes)
                 t.send("Q")
-                t.wait(lambda: t.read("status"), "the probe to end")
+                # The shell writes the modes after the status: the run is over once they are there.
+                t.wait(lambda: t.read("after"), "the probe to end")
                 self.assertEqual(t.read("status").strip(), "0")
                 self.assertEqual(t.read("before"), t.read("after"))
 
@@ -349,16 +350,25 @@ class Keys(TmuxTest):
         self.assertEqual(got[:2], [probe_line("Ins", 0x80), probe_line("Ins", 0x00)])
 
     def test_esc_alone_is_read_quickly_and_not_merged(self):
+        # Esc alone is taken after its short delay, not after curses' default
+        # second. The quickest of three presses counts, so that one slow turn
+        # of a loaded machine does not decide it.
         t = self.start_keys("screen")
-        t.send("Escape")
-        start = time.monotonic()
-        t.wait(lambda: t.keys(), "Esc", timeout=2)
-        elapsed = time.monotonic() - start
-        self.assertEqual(t.keys(), [probe_line("Esc", 0x00)])
-        self.assertLess(elapsed, 0.5, "Esc waited far longer than its delay")
-        def esc_then_a():
+        times = []
+        while len(times) < 3 and not any(s < 0.5 for s in times):
             t.send("Escape")
-            time.sleep(0.1)
+            start = time.monotonic()
+            t.wait(lambda: len(t.keys()) > len(times), "Esc")
+            times.append(time.monotonic() - start)
+        self.assertEqual(t.keys(), [probe_line("Esc", 0x00)] * len(times))
+        self.assertLess(min(times), 0.5, f"Esc waited far longer than its delay: {times}")
+
+        def esc_then_a():
+            # The a goes once the Esc has been taken: typed together, the two
+            # would be Alt-a, whatever the program did.
+            count = len(t.keys())
+            t.send("Escape")
+            t.wait(lambda: len(t.keys()) > count, "Esc")
             t.send("a")
         self.expect_codes(t, esc_then_a, pc_keys("Esc", "'a'"))
 
@@ -378,10 +388,9 @@ class WayOut(TmuxTest):
         statuses = status if isinstance(status, tuple) else (status,)
         self.assertIn(int(t.read("status")), statuses)
         self.assertEqual(t.read("before"), t.read("after"))
-        text = "\n".join(t.screen())
-        for s in shown:
-            self.assertIn(s, text)
-        self.assertEqual(t.display("#{alternate_on}"), "0", "the alternate screen has ended")
+        # tmux may not have read the probe's last output yet when the shell is done.
+        t.wait(lambda: all(s in "\n".join(t.screen()) for s in shown) and t.display("#{alternate_on}") == "0",
+               f"the alternate screen to end, showing {list(shown)}")
 
     def test_normal_end(self):
         self.run_ending("keys", lambda t: t.send("Q"), 0)

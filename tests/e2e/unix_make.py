@@ -76,16 +76,13 @@ class UnixMake(unittest.TestCase):
     def test_demo_builds_with_make(self):
         run = braxol_tmux.Run(demo_files(), args=["--unix"])
         self.addCleanup(run.close)
-        panel = run.answer("MAKE INFORMATION PANEL", "Escape")
-        self.assertIn("OBJ OPTIONS:                  -c -O2 -Wall ", panel)
-        self.assertIn("LIBRARIAN COMMAND PREFIX:     $(LIBRARIAN_NAME) rcs $(PROJECT_LIBRARY)", panel)
+        run.answer(("MAKE INFORMATION PANEL", "OBJ OPTIONS:                  -c -O2 -Wall ",
+                    "LIBRARIAN COMMAND PREFIX:     $(LIBRARIAN_NAME) rcs $(PROJECT_LIBRARY)"), "Escape")
         run.answer("SELECT ONE", "Enter")
         for name, keys in ANSWERS:
             run.answer(f"INSTRUCTIONS FOR {name}", *keys)
-        box = run.answer("The MAKE rules", "Escape")
-        self.assertIn("Makefile.", box)
-        viewer = run.answer("make file by BRAXOL", "Escape")
-        self.assertIn("Makefile", viewer)
+        run.answer(("The MAKE rules", "Makefile."), "Escape")
+        run.answer(("make file by BRAXOL", "Makefile"), "Escape")
         self.assertEqual(run.finish(), 0)
         self.assertEqual(run.read("stderr"), "")
 
