@@ -52,10 +52,10 @@ bool syscalls_visible()
     return seen;
 }
 
-// Waits (up to about 10 s) until thread tid is blocked in write(2).
+// Waits (up to about 60 s) until thread tid is blocked in write(2).
 void wait_blocked_in_write(pid_t tid)
 {
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         if (current_syscall(tid) == SYS_write)
             return;
         usleep(1000);
@@ -269,13 +269,15 @@ TEST_F(GuardDeathTest, ASignalWhileGivingBackWaitsForTheHeldOutput)
     ASSERT_EQ(pipe(out), 0);
     ASSERT_EQ(pipe(ready), 0);
     std::string got;
-    // Reads only once the child is blocked writing and signalled, until the pipe stays quiet.
+    // Reads only once the child is blocked writing and signalled, until the
+    // held line has come. The deadlines are only for a child that never gets
+    // there: a loaded machine may take its time.
     std::thread reader([&] {
         pollfd r = {ready[0], POLLIN, 0};
-        poll(&r, 1, 10000);
+        poll(&r, 1, 60000);
         char block[4096];
         pollfd p = {out[0], POLLIN, 0};
-        while (poll(&p, 1, 500) > 0) {
+        while (got.find("held line") == std::string::npos && poll(&p, 1, 30000) > 0) {
             ssize_t n = read(out[0], block, sizeof block);
             if (n <= 0)
                 break;
