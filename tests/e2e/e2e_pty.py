@@ -76,12 +76,13 @@ class PtyProgram:
     def waits_for_key(self):
         """True while the program sleeps in poll with no timeout, as the
         terminal front end does only when it waits for a key: whatever it
-        had to send for the last one is written by then."""
+        had to send for the last one is written by then. None where /proc
+        does not show it (some sandboxes hide it)."""
         try:
             with open(f"/proc/{self.process.pid}/syscall") as f:
                 fields = f.read().split()
         except OSError:
-            return False
+            return None
         if len(fields) < 4 or not fields[0].isdigit():
             return False  # "running", or not in a system call
         call, timeout = int(fields[0]), int(fields[3], 16)
@@ -95,7 +96,10 @@ class PtyProgram:
         got = bytearray()
         deadline = time.monotonic() + limit_s
         while time.monotonic() < deadline:
-            if self.waits_for_key():
+            waiting = self.waits_for_key()
+            if waiting is None:  # a quiet spell has to do
+                return bytes(got + self.read_for())
+            if waiting:
                 # The kernel may still hold the last of it: read until a
                 # short quiet, which no longer depends on the program.
                 got += self.read_for(quiet_ms=50)
