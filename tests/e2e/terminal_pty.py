@@ -86,8 +86,8 @@ class EscDelay(unittest.TestCase):
         try:
             self.assertIsNotNone(p.read_until(b"KEYS"))
             p.settle()
-            p.type(b"\x1b")
             start = time.monotonic()
+            p.type(b"\x1b")
             self.assertIsNotNone(p.read_until(b"011B"), "Esc never arrived")
             return time.monotonic() - start
         finally:
