@@ -266,6 +266,14 @@ def judge(result, expected):
     return "documented", f"{status} {stderr.decode('latin-1').splitlines()[0]}"
 
 
+
+def usable_cores():
+    """The cores this process may run on (taskset and cgroups pin fewer than the machine has)."""
+    try:
+        return len(os.sched_getaffinity(0)) or 1
+    except AttributeError:
+        return os.cpu_count() or 1
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--braxol", required=True)
@@ -273,7 +281,7 @@ def main():
     parser.add_argument("--demo", required=True)
     parser.add_argument("--term", default="tmux-256color")
     parser.add_argument("--locale", default="C.UTF-8")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--jobs", type=int, default=usable_cores())
     group = parser.add_mutually_exclusive_group()
     group.add_argument("--sample", type=int, help="try about this many n, spread over the run")
     group.add_argument("--all", action="store_true", help="try every n of the run (the default)")
@@ -281,7 +289,7 @@ def main():
     parser.add_argument("--verbose", action="store_true", help="one line per n")
     parser.add_argument("--trace", action="store_true", help="show where each bad run's failed request was made")
     args = parser.parse_args()
-    args.jobs = max(1, min(args.jobs, os.cpu_count() or 1))
+    args.jobs = max(1, min(args.jobs, usable_cores()))
     args.braxol = os.path.abspath(args.braxol)
     args.shim = os.path.abspath(args.shim)
     args.demo = os.path.abspath(args.demo)
