@@ -2,7 +2,6 @@
 #include "dialog/message.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "dialog/no_memory.h"
 #include "dialog/place.h"
@@ -10,23 +9,13 @@
 #include "image/markup.h"
 #include "platform/pc/keys.h"
 
-namespace {
-
-bool ends_in_line_feed(const char *text)
-{
-    std::size_t n = text ? std::strlen(text) : 0;
-    return n > 0 && text[n - 1] == '\n';
-}
-
-}  // namespace
-
 void dlg_message(const char *text, std::int16_t row, std::int16_t col, std::int16_t height, std::int16_t width,
                  std::uint8_t attr, BorderProc proc)
 {
     // "Press ESC" takes the last row the box shows (a text ending in a line
     // feed puts an empty row before it); a longer text is cut to leave it.
-    std::int16_t rows = dlg_text_rows(height);
-    Image *image = dlg_text_image(text, width, attr, static_cast<std::int16_t>(rows - (ends_in_line_feed(text) ? 2 : 1)));
+    std::int16_t lines = static_cast<std::int16_t>(dlg_text_lines(text, height) - 1);
+    Image *image = dlg_text_image(text, width, attr, lines);
     if (!image) {
         dlg_no_memory();
         return;

@@ -182,11 +182,14 @@ Image *dlg_text_image(const char *text, std::int16_t width, std::uint8_t attr, s
     return image;
 }
 
-std::int16_t dlg_text_rows(std::int16_t height)
+std::int16_t dlg_text_lines(const char *text, std::int16_t height)
 {
     std::int16_t screen = static_cast<std::int16_t>(drv_rows() - 2);  // a frame's two rows
     std::int16_t rows = height > 0 ? height : DLG_DEFAULT_HEIGHT;
-    return rows < screen ? rows : screen;
+    if (rows > screen)
+        rows = screen;
+    std::size_t n = text ? std::strlen(text) : 0;
+    return static_cast<std::int16_t>(n > 0 && text[n - 1] == '\n' ? rows - 1 : rows);
 }
 
 Window *dlg_show_popup(Image *image, std::int16_t row, std::int16_t col, std::int16_t height, std::int16_t width,

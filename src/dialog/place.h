@@ -31,9 +31,10 @@ std::int16_t dlg_place(Window *w, std::int16_t row, std::int16_t col, std::int16
 // DLG_DEFAULT_WIDTH when width is not above 0) and cut after max_lines lines
 // (DLG_CUT_MARK); null when memory runs out, the text not all painted.
 Image *dlg_text_image(const char *text, std::int16_t width, std::uint8_t attr, std::int16_t max_lines);
-// The rows a text pop-up of that height argument shows (the default height
-// when not above 0), within the screen.
-std::int16_t dlg_text_rows(std::int16_t height);
+// The lines of text a pop-up of that height argument shows: its rows (the
+// default height when not above 0) within the screen, less the empty last row
+// that a text ending in a line feed gives.
+std::int16_t dlg_text_lines(const char *text, std::int16_t height);
 
 // Opens a window on the finished image in attr with proc's border, places it,
 // saves the screen under it, hides the cursor and shows it. Returns null, with

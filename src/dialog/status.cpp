@@ -1,8 +1,6 @@
 // The status pop-up and the one that is currently up.
 #include "dialog/status.h"
 
-#include <cstring>
-
 #include "dialog/no_memory.h"
 #include "dialog/place.h"
 #include "image/image.h"
@@ -27,11 +25,8 @@ void dlg_status(const char *text, std::int16_t row, std::int16_t col, std::int16
     if (!text)
         return;
 
-    // A text ending in a line feed has an empty last row; a longer text is
-    // cut to the rows the pop-up shows.
-    std::size_t n = std::strlen(text);
-    std::int16_t rows = dlg_text_rows(height);
-    Image *image = dlg_text_image(text, width, attr, static_cast<std::int16_t>(n > 0 && text[n - 1] == '\n' ? rows - 1 : rows));
+    // A longer text is cut to the lines the pop-up shows.
+    Image *image = dlg_text_image(text, width, attr, dlg_text_lines(text, height));
     if (!image) {
         dlg_no_memory();
         return;
