@@ -2,7 +2,6 @@
 // error exits through it and the composing of message texts.
 #include "generator/state.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "dialog/message.h"
@@ -49,11 +48,8 @@ void show_failure(const char *text)
 
 }  // namespace
 
-// The failure being shown may have left errno at ENOMEM, which would keep
-// the message's image from taking its text.
 void gen_message(const char *text)
 {
-    errno = 0;
     dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
 }
 

@@ -2,7 +2,6 @@
 // handed to the text viewer under the file's name.
 #include "generator/view_file.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -24,11 +23,8 @@ constexpr std::int16_t VIEW_WIDTH = 70;
 constexpr std::uint8_t VIEW_ATTR = 0x13;
 constexpr std::int16_t VIEW_HELP_CONTEXT = 6;
 
-// A failed open or allocation may have left errno at ENOMEM, which would
-// keep the images from taking the message's text.
 void note(const char *text)
 {
-    errno = 0;
     dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, NOTE_ATTR, win_double_frame);
 }
 
