@@ -55,18 +55,13 @@ void write_command_name(const char *text)
     gen_write_name(quoted);
 }
 
-bool has_role(const FileNode *record)
-{
-    return record->disposition == ProjectLibrary || record->disposition == ExeProgram;
-}
-
 // " name" for every record of that disposition (0: every record with a
 // role), in inventory order, as make names or as command words.
 void write_each(std::int16_t disposition, const char *suffix, bool command)
 {
     char name[UNIX_NAME_SIZE];
     for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
-        if (disposition == 0 ? !has_role(p) : p->disposition != disposition)
+        if (disposition == 0 ? !gen_unix_has_role(p) : p->disposition != disposition)
             continue;
         gen_unix_target_name(p, suffix, name);
         gen_write(" ");
@@ -136,7 +131,7 @@ void gen_unix_write_compile_rules()
 {
     char object[UNIX_NAME_SIZE];
     for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
-        if (!has_role(p))
+        if (!gen_unix_has_role(p))
             continue;
         const char *source = gen_open_name(p);
         gen_unix_target_name(p, ".o", object);

@@ -18,11 +18,6 @@ const char *const RESERVED[] = {
 // Two names as shown, each '@' in them doubled, and the words around them.
 constexpr std::size_t MESSAGE_SIZE = 4 * GEN_SHOWN_NAME_MAX + 64;
 
-bool has_role(const FileNode *record)
-{
-    return record->disposition == ProjectLibrary || record->disposition == ExeProgram;
-}
-
 // Whether name ends in ".c" or ".h", in either case.
 bool named_as_source(const char *name)
 {
@@ -47,7 +42,7 @@ bool claimed_before(const FileNode *record, const char *name)
 {
     char target[UNIX_NAME_SIZE];
     for (const FileNode *p = run_state.inventory; p != record; p = p->next) {
-        if (!has_role(p))
+        if (!gen_unix_has_role(p))
             continue;
         gen_unix_target_name(p, ".o", target);
         if (std::strcmp(target, name) == 0)
@@ -101,6 +96,11 @@ void gen_unix_target_name(const FileNode *record, const char *suffix, char *out)
     std::memcpy(out + len, suffix, suffix_len + 1);
 }
 
+bool gen_unix_has_role(const FileNode *record)
+{
+    return record->disposition == ProjectLibrary || record->disposition == ExeProgram;
+}
+
 void gen_unix_check_roles()
 {
     bool library = false;
@@ -109,7 +109,7 @@ void gen_unix_check_roles()
     char object[UNIX_NAME_SIZE];
     char program[UNIX_NAME_SIZE];
     for (FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
-        if (!has_role(p))
+        if (!gen_unix_has_role(p))
             continue;
         gen_unix_target_name(p, ".o", object);
         gen_unix_target_name(p, "", program);

@@ -20,6 +20,8 @@ bool gen_unix_unusable_source(const char *name);
 // The record's name as on disk without its extension, then suffix, cut to
 // fit UNIX_NAME_SIZE bytes.
 void gen_unix_target_name(const FileNode *record, const char *suffix, char *out);
+// Whether the record was given a role: a library member or a program.
+bool gen_unix_has_role(const FileNode *record);
 // Takes back, with a message naming the file and the target, every role
 // whose program or object would be a target the makefile has already: all,
 // clean, the names make reads as makefiles, the output file, the library, or
