@@ -116,9 +116,8 @@ void report(benchmark::State &state, const Tree &t)
 {
     state.SetBytesProcessed(state.iterations() * t.bytes);
     state.counters["files"] = static_cast<double>(t.files);
-    state.counters["time_per_file"] = benchmark::Counter(static_cast<double>(t.files),
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["time_per_file"] = benchmark::Counter(
+        static_cast<double>(t.files), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_InventoryAndScan(benchmark::State &state)

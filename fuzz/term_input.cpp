@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     term_keys_init(&keys, (data[0] & 1) ? "putty" : "xterm", (data[0] & 2) != 0);
     if (data[0] & 4) {
         term_keys_add(&keys, "\x1b[L", KEY_INS);
-        term_keys_add(&keys, "\x1b" "A", KEY_UP);
+        term_keys_add(&keys,
+                      "\x1b"
+                      "A",
+                      KEY_UP);
     }
     const std::uint8_t *p = data + 1;
     int len = static_cast<int>(size - 1);

@@ -14,9 +14,9 @@ namespace {
 enum class CliAction { HELP, VERSION, SET };
 
 struct CliOption {
-    const char *name;        // the long name, without the dashes
-    char short_name;         // 0 when there is only the long name
-    const char *help;        // one line for --help
+    const char *name;  // the long name, without the dashes
+    char short_name;   // 0 when there is only the long name
+    const char *help;  // one line for --help
     CliAction action;
     bool CliOptions::*flag;  // the field SET turns on
 };
@@ -129,15 +129,9 @@ int cli_parse(int argc, char *const argv[], CliOptions *options, std::FILE *out,
         if (chosen == nullptr)
             return refused_option(argv, optind, optopt, err);
         switch (chosen->action) {
-        case CliAction::HELP:
-            print_help(out);
-            return finish_output(out, err);
-        case CliAction::VERSION:
-            std::fputs("braxol " BRAXOL_VERSION "\n", out);
-            return finish_output(out, err);
-        case CliAction::SET:
-            options->*chosen->flag = true;
-            break;
+        case CliAction::HELP: print_help(out); return finish_output(out, err);
+        case CliAction::VERSION: std::fputs("braxol " BRAXOL_VERSION "\n", out); return finish_output(out, err);
+        case CliAction::SET: options->*chosen->flag = true; break;
         }
     }
     if (optind < argc) {

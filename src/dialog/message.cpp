@@ -30,8 +30,7 @@ void dlg_message(const char *text, std::int16_t row, std::int16_t col, std::int1
         dlg_no_memory();
         return;
     }
-    while (drv_read_key() != KEY_ESC) {
-    }
+    while (drv_read_key() != KEY_ESC) {}
     win_restore_under(w);
     img_destroy(image);
     win_close(w);

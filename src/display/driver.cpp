@@ -8,10 +8,26 @@
 namespace {
 
 // Each stub starts the current driver, then calls the same entry again.
-std::uint16_t stub_key_ready() { drv_current->drv_init(); return drv_current->drv_key_ready(); }
-std::uint16_t stub_read_key() { drv_current->drv_init(); return drv_current->drv_read_key(); }
-int stub_shift_state() { drv_current->drv_init(); return drv_current->drv_shift_state(); }
-void stub_flush_keys() { drv_current->drv_init(); drv_current->drv_flush_keys(); }
+std::uint16_t stub_key_ready()
+{
+    drv_current->drv_init();
+    return drv_current->drv_key_ready();
+}
+std::uint16_t stub_read_key()
+{
+    drv_current->drv_init();
+    return drv_current->drv_read_key();
+}
+int stub_shift_state()
+{
+    drv_current->drv_init();
+    return drv_current->drv_shift_state();
+}
+void stub_flush_keys()
+{
+    drv_current->drv_init();
+    drv_current->drv_flush_keys();
+}
 void stub_set_cursor(std::int16_t row, std::int16_t col)
 {
     drv_current->drv_init();
@@ -27,9 +43,21 @@ void stub_set_cursor_shape(std::int16_t shape)
     drv_current->drv_init();
     drv_current->drv_set_cursor_shape(shape);
 }
-std::int16_t stub_get_cursor_shape() { drv_current->drv_init(); return drv_current->drv_get_cursor_shape(); }
-int stub_rows() { drv_current->drv_init(); return drv_current->drv_rows(); }
-int stub_columns() { drv_current->drv_init(); return drv_current->drv_columns(); }
+std::int16_t stub_get_cursor_shape()
+{
+    drv_current->drv_init();
+    return drv_current->drv_get_cursor_shape();
+}
+int stub_rows()
+{
+    drv_current->drv_init();
+    return drv_current->drv_rows();
+}
+int stub_columns()
+{
+    drv_current->drv_init();
+    return drv_current->drv_columns();
+}
 void stub_scroll(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right, std::int16_t lines,
                  Attribute attr)
 {
@@ -46,16 +74,36 @@ void stub_read_cells(std::int16_t row, std::int16_t col, Cell *cells, std::int16
     drv_current->drv_init();
     drv_current->drv_read_cells(row, col, cells, count);
 }
-void stub_set_mode(std::int16_t mode) { drv_current->drv_init(); drv_current->drv_set_mode(mode); }
-std::uint16_t stub_get_mode() { drv_current->drv_init(); return drv_current->drv_get_mode(); }
-std::uint16_t stub_ticks() { drv_current->drv_init(); return drv_current->drv_ticks(); }
+void stub_set_mode(std::int16_t mode)
+{
+    drv_current->drv_init();
+    drv_current->drv_set_mode(mode);
+}
+std::uint16_t stub_get_mode()
+{
+    drv_current->drv_init();
+    return drv_current->drv_get_mode();
+}
+std::uint16_t stub_ticks()
+{
+    drv_current->drv_init();
+    return drv_current->drv_ticks();
+}
 void stub_tone(std::uint16_t divisor, std::uint16_t duration)
 {
     drv_current->drv_init();
     drv_current->drv_tone(divisor, duration);
 }
-void stub_begin_update() { drv_current->drv_init(); drv_current->drv_begin_update(); }
-void stub_end_update() { drv_current->drv_init(); drv_current->drv_end_update(); }
+void stub_begin_update()
+{
+    drv_current->drv_init();
+    drv_current->drv_begin_update();
+}
+void stub_end_update()
+{
+    drv_current->drv_init();
+    drv_current->drv_end_update();
+}
 
 // A table of the starter stubs with the given start and end entries.
 constexpr DisplayDriver starter_table(void (*init)(), void (*terminate)())

@@ -33,8 +33,8 @@ struct DisplayDriver {
     std::int16_t (*drv_get_cursor_shape)(void);
     int (*drv_rows)(void);
     int (*drv_columns)(void);
-    void (*drv_scroll)(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
-                       std::int16_t lines, Attribute attr);
+    void (*drv_scroll)(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right, std::int16_t lines,
+                       Attribute attr);
     void (*drv_write_cells)(std::int16_t row, std::int16_t col, const Cell *cells, std::int16_t count);
     void (*drv_read_cells)(std::int16_t row, std::int16_t col, Cell *cells, std::int16_t count);
     void (*drv_set_mode)(std::int16_t mode);
@@ -66,8 +66,8 @@ inline void drv_set_cursor_shape(std::int16_t shape) { drv_current->drv_set_curs
 inline std::int16_t drv_get_cursor_shape() { return drv_current->drv_get_cursor_shape(); }
 inline int drv_rows() { return drv_current->drv_rows(); }
 inline int drv_columns() { return drv_current->drv_columns(); }
-inline void drv_scroll(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
-                       std::int16_t lines, Attribute attr)
+inline void drv_scroll(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right, std::int16_t lines,
+                       Attribute attr)
 {
     drv_current->drv_scroll(top, left, bottom, right, lines, attr);
 }

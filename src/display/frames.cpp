@@ -75,8 +75,7 @@ void scr_line(const char *set, std::int16_t row1, std::int16_t col1, std::int16_
     }
 }
 
-void scr_frame(char *set, std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
-               Attribute attr)
+void scr_frame(char *set, std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right, Attribute attr)
 {
     set[8] = set[0];
     scr_line(set, top, left, top, right, attr);

@@ -26,8 +26,7 @@ extern int saved_depth;
 
 void scr_line(const char *set, std::int16_t row1, std::int16_t col1, std::int16_t row2, std::int16_t col2,
               Attribute attr);
-void scr_frame(char *set, std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
-               Attribute attr);
+void scr_frame(char *set, std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right, Attribute attr);
 int scr_save_rect(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
 void scr_restore_rect(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
 void scr_swap_saved();

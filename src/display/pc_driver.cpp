@@ -92,10 +92,8 @@ void plain_read_cells(std::int16_t row, std::int16_t col, Cell *cells, std::int1
 void wait_retrace()
 {
     std::uint16_t status = static_cast<std::uint16_t>(pc_far(0x40, 0x63)[0] | (pc_far(0x40, 0x63)[1] << 8)) + 6;
-    while (pc_inportb(status) & 1) {
-    }
-    while (!(pc_inportb(status) & 1)) {
-    }
+    while (pc_inportb(status) & 1) {}
+    while (!(pc_inportb(status) & 1)) {}
 }
 
 void synced_write_cells(std::int16_t row, std::int16_t col, const Cell *cells, std::int16_t count)
@@ -178,12 +176,30 @@ void pc_set_cursor_shape(std::int16_t shape)
     int m = cursor_last_line();
     int start = 0, end = 0;
     switch (shape) {
-    case CURSOR_HIDDEN: start = 0x20; end = 0; break;
-    case CURSOR_BLOCK: start = 0; end = m; break;
-    case CURSOR_LOWER_HALF: start = m / 2; end = m; break;
-    case CURSOR_BOTTOM_LINE: start = m; end = m; break;
-    case CURSOR_MIDDLE: start = m / 2; end = m / 2 + 1; break;
-    default: start = m - 1; end = m; break;
+    case CURSOR_HIDDEN:
+        start = 0x20;
+        end = 0;
+        break;
+    case CURSOR_BLOCK:
+        start = 0;
+        end = m;
+        break;
+    case CURSOR_LOWER_HALF:
+        start = m / 2;
+        end = m;
+        break;
+    case CURSOR_BOTTOM_LINE:
+        start = m;
+        end = m;
+        break;
+    case CURSOR_MIDDLE:
+        start = m / 2;
+        end = m / 2 + 1;
+        break;
+    default:
+        start = m - 1;
+        end = m;
+        break;
     }
     PcRegs r = regs_ah(0x01);
     r.h.ch = static_cast<std::uint8_t>(start);

@@ -84,8 +84,8 @@ int scr_grow_scratch()
     return 1;
 }
 
-const char *scr_write_text(std::int16_t row, std::int16_t col, const char *text, Attribute attr,
-                           std::int16_t width, char stop)
+const char *scr_write_text(std::int16_t row, std::int16_t col, const char *text, Attribute attr, std::int16_t width,
+                           char stop)
 {
     if (!run_prologue(80, row, col, &width))
         return text;

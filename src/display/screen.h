@@ -16,8 +16,8 @@ std::uint8_t scr_set_map_attr(std::uint8_t attr, std::uint8_t value);
 int scr_map_on();
 int scr_map_off();
 int scr_grow_scratch();
-const char *scr_write_text(std::int16_t row, std::int16_t col, const char *text, Attribute attr,
-                           std::int16_t width, char stop);
+const char *scr_write_text(std::int16_t row, std::int16_t col, const char *text, Attribute attr, std::int16_t width,
+                           char stop);
 const char *scr_write_text_attrs(std::int16_t row, std::int16_t col, const char *text, const std::uint8_t *attrs,
                                  std::int16_t width, char stop);
 void scr_put_cell(std::int16_t row, std::int16_t col, std::uint8_t ch, Attribute attr);

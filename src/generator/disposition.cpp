@@ -35,8 +35,8 @@ std::int16_t gen_ask_disposition(const FileNode *record)
     char title[sizeof "INSTRUCTIONS FOR " + GEN_SHOWN_NAME_MAX];
     std::snprintf(title, sizeof title, "INSTRUCTIONS FOR %s", gen_shown_name(record->name, shown));
     for (;;) {
-        std::int16_t answer = dlg_menu(title, DISPOSITION_ITEMS, MENU_ROW, DLG_AUTO, DLG_AUTO, MENU_WIDTH,
-                                       MENU_ATTR, 0, win_titled_frame);
+        std::int16_t answer = dlg_menu(title, DISPOSITION_ITEMS, MENU_ROW, DLG_AUTO, DLG_AUTO, MENU_WIDTH, MENU_ATTR, 0,
+                                       win_titled_frame);
         if (answer == View) {
             gen_view_file_as(gen_open_name(record), record->name);
             gen_backdrop();

@@ -105,14 +105,10 @@ void gen_write_header_lines(const char *compiler, const char *eol)
         const char *label;
         const char *value;
     } macros[] = {
-        {"COMPILER         = ", compiler},
-        {"LIBRARIAN_NAME   = ", s.librarian_name},
-        {"PROJECT_LIBRARY  = ", s.project_library},
-        {"EXE_OPTIONS      = ", s.exe_options},
-        {"OBJ_OPTIONS      = ", s.obj_options},
-        {"LIBRARIAN_SUFFIX = ", s.librarian_suffix},
-        {"LIBRARIAN_PREFIX = ", s.librarian_prefix},
-        {"LINK_PREFIX      = ", s.link_prefix},
+        {"COMPILER         = ", compiler},           {"LIBRARIAN_NAME   = ", s.librarian_name},
+        {"PROJECT_LIBRARY  = ", s.project_library},  {"EXE_OPTIONS      = ", s.exe_options},
+        {"OBJ_OPTIONS      = ", s.obj_options},      {"LIBRARIAN_SUFFIX = ", s.librarian_suffix},
+        {"LIBRARIAN_PREFIX = ", s.librarian_prefix}, {"LINK_PREFIX      = ", s.link_prefix},
         {"LINK_SUFFIX      = ", s.link_suffix},
     };
     for (const auto &m : macros) {

@@ -39,8 +39,7 @@ std::size_t hash_name(const char *name)
 
 bool index_current()
 {
-    return g_index.slots != nullptr && g_index.head == run_state.inventory &&
-           g_index.stamp == g_index.inventory_stamp;
+    return g_index.slots != nullptr && g_index.head == run_state.inventory && g_index.stamp == g_index.inventory_stamp;
 }
 
 bool index_build()

@@ -191,8 +191,8 @@ std::int16_t gen_option_panel(MakeSettings *settings)
     for (;;) {
         win_show(window, 1, 1, 1, 1);
         result = win_edit(window);
-        std::int16_t answer = dlg_menu("SELECT ONE", SELECT_ITEMS, MENU_ROW, DLG_AUTO, DLG_AUTO, MENU_WIDTH,
-                                       MENU_ATTR, 0, win_titled_frame);
+        std::int16_t answer = dlg_menu("SELECT ONE", SELECT_ITEMS, MENU_ROW, DLG_AUTO, DLG_AUTO, MENU_WIDTH, MENU_ATTR,
+                                       0, win_titled_frame);
         if (answer == QUIT_BRAXOL) {
             img_destroy(image);
             win_close(window);

@@ -23,10 +23,7 @@ constexpr std::int16_t VIEW_WIDTH = 70;
 constexpr std::uint8_t VIEW_ATTR = 0x13;
 constexpr std::int16_t VIEW_HELP_CONTEXT = 6;
 
-void note(const char *text)
-{
-    dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, NOTE_ATTR, win_double_frame);
-}
+void note(const char *text) { dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, NOTE_ATTR, win_double_frame); }
 
 }  // namespace
 
@@ -66,8 +63,8 @@ void gen_view_file_as(const char *open_name, const char *title)
 
     dlg_status(nullptr, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, NOTE_ATTR, win_double_frame);
     char shown[GEN_SHOWN_NAME_SIZE];
-    dlg_view_text(gen_shown_name(title, shown), buffer, DLG_AUTO, DLG_AUTO, VIEW_HEIGHT, VIEW_WIDTH, VIEW_ATTR, VIEW_HELP_CONTEXT,
-                  win_titled_frame);
+    dlg_view_text(gen_shown_name(title, shown), buffer, DLG_AUTO, DLG_AUTO, VIEW_HEIGHT, VIEW_WIDTH, VIEW_ATTR,
+                  VIEW_HELP_CONTEXT, win_titled_frame);
     mem_free(buffer);
     dos_text_close(stream);
 }

@@ -16,8 +16,8 @@ void show_slot(Field *f, std::int16_t i, char c) { f->display[f->slot_offsets[i]
 
 }  // namespace
 
-Field *fld_create(const char *tmpl, char *bound_string, const FieldHooks *hooks, std::int16_t row,
-                  std::int16_t col, std::int16_t text_count)
+Field *fld_create(const char *tmpl, char *bound_string, const FieldHooks *hooks, std::int16_t row, std::int16_t col,
+                  std::int16_t text_count)
 {
     std::size_t width = std::strlen(tmpl);
     if (width > INT16_MAX)

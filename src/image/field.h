@@ -6,7 +6,7 @@
 
 struct FieldHooks;  // the five hook procedures of a field, defined by the window layer
 
-constexpr char FLD_SLOT = 2;                  // template byte that marks an input slot
+constexpr char FLD_SLOT = 2;                     // template byte that marks an input slot
 constexpr std::uint16_t FLD_PROTECTED = 0x0001;  // the edit cursor never lands on the field
 constexpr std::uint16_t FLD_OWN_ATTRS = 0x0002;  // draw with own_attr / own_current_attr
 
@@ -14,25 +14,25 @@ struct Field {
     std::int16_t *slot_offsets;  // column of each slot within the template, ascending
     std::int16_t width;          // template length
     std::int16_t slot_count;
-    char *value;                 // slot_count + 1 bytes, NUL-terminated, zero after the end
-    char *display;               // width + 1 bytes: fixed characters, value or blank in each slot
-    const FieldHooks *hooks;     // not owned
-    char *bound_string;          // not owned; may be null
-    std::int16_t text_count;     // at least 1
-    const char **texts;          // text_count attached texts, not owned
+    char *value;              // slot_count + 1 bytes, NUL-terminated, zero after the end
+    char *display;            // width + 1 bytes: fixed characters, value or blank in each slot
+    const FieldHooks *hooks;  // not owned
+    char *bound_string;       // not owned; may be null
+    std::int16_t text_count;  // at least 1
+    const char **texts;       // text_count attached texts, not owned
     std::int16_t row;
     std::int16_t col;
     std::uint8_t own_attr;
     std::uint8_t own_current_attr;
-    std::int16_t prev_in_row;    // previous field on the same row, -1 none
-    std::int16_t next_in_row;    // next field on the same row, -1 none
-    std::int16_t pos_in_row;     // position among the fields of its row
-    std::uint16_t flags;         // FLD_PROTECTED, FLD_OWN_ATTRS
+    std::int16_t prev_in_row;  // previous field on the same row, -1 none
+    std::int16_t next_in_row;  // next field on the same row, -1 none
+    std::int16_t pos_in_row;   // position among the fields of its row
+    std::uint16_t flags;       // FLD_PROTECTED, FLD_OWN_ATTRS
 };
 
 // New field from a NUL-terminated template, or null when memory runs out.
-Field *fld_create(const char *tmpl, char *bound_string, const FieldHooks *hooks, std::int16_t row,
-                  std::int16_t col, std::int16_t text_count);
+Field *fld_create(const char *tmpl, char *bound_string, const FieldHooks *hooks, std::int16_t row, std::int16_t col,
+                  std::int16_t text_count);
 void fld_destroy(Field *field);
 int fld_is_valid(const Field *field);
 // Validity check for operations: fatal code when the field is invalid.

@@ -38,10 +38,7 @@ bool set_row_entry(Image *image, std::int16_t row, std::int32_t value)
     return ptab_set(image->row_index, r, as_slot(value)) == 1;
 }
 
-Field *field_at(const Image *image, std::int16_t index)
-{
-    return static_cast<Field *>(image->fields->slots[index]);
-}
+Field *field_at(const Image *image, std::int16_t index) { return static_cast<Field *>(image->fields->slots[index]); }
 
 void check_index(const Image *image, std::int16_t index, std::int16_t code)
 {

@@ -22,7 +22,7 @@ struct Image {
     std::int16_t paint_row;
     std::int16_t paint_col;
     std::uint8_t paint_attr;
-    std::uint8_t gap_attr;     // attribute of the blanks and newlines filled in before a text run
+    std::uint8_t gap_attr;  // attribute of the blanks and newlines filled in before a text run
 };
 
 // New empty image, or null when memory runs out.

@@ -90,8 +90,8 @@ void copy_in(LineStore *s, std::size_t at, const char *data, std::uint8_t attr, 
 
 // From offset at: blanks in gap, the data in attr, the newline in attr (the
 // line's tail), then the NUL that ends the store.
-void end_last_line(LineStore *s, std::size_t at, std::size_t blanks, const char *data, std::size_t n,
-                   std::uint8_t attr, std::uint8_t gap)
+void end_last_line(LineStore *s, std::size_t at, std::size_t blanks, const char *data, std::size_t n, std::uint8_t attr,
+                   std::uint8_t gap)
 {
     fill(s, at, ' ', gap, blanks);
     at += blanks;
@@ -295,8 +295,8 @@ void img_lines_draw(LineStore *store, std::int16_t first, std::int16_t last, std
     }
 }
 
-void img_lines_adopt(LineStore *store, char *text, std::uint8_t *attrs, char **old_text,
-                     std::uint8_t **old_attrs, std::size_t length, std::int32_t lines)
+void img_lines_adopt(LineStore *store, char *text, std::uint8_t *attrs, char **old_text, std::uint8_t **old_attrs,
+                     std::size_t length, std::int32_t lines)
 {
     img_lines_require(store, 178);
     if (length > LINES_MAX_CAPACITY || lines < 0 || lines > INT16_MAX)

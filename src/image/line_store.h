@@ -43,5 +43,5 @@ void img_lines_draw(LineStore *store, std::int16_t first, std::int16_t last, std
 // Makes the caller's blocks (length bytes of well-formed text plus its NUL, and
 // as many attributes) the store's buffers; the old buffers go to *old_text and
 // *old_attrs for the caller to release.
-void img_lines_adopt(LineStore *store, char *text, std::uint8_t *attrs, char **old_text,
-                     std::uint8_t **old_attrs, std::size_t length, std::int32_t lines);
+void img_lines_adopt(LineStore *store, char *text, std::uint8_t *attrs, char **old_text, std::uint8_t **old_attrs,
+                     std::size_t length, std::int32_t lines);

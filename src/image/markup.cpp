@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int EXPANSION_SIZE = 512;       // the longest expansion is 511 characters
-constexpr int TOKEN_LIMIT = 127;          // a token reaching this length is flushed or rejected
-constexpr int TOKEN_SIZE = 126 + 126 + 1; // a repeat inside a template may double the collected text
+constexpr int EXPANSION_SIZE = 512;        // the longest expansion is 511 characters
+constexpr int TOKEN_LIMIT = 127;           // a token reaching this length is flushed or rejected
+constexpr int TOKEN_SIZE = 126 + 126 + 1;  // a repeat inside a template may double the collected text
 constexpr int TEMPLATE_MAX = 80;
 constexpr int COUNT_DIGITS_MAX = 4;
 
@@ -63,7 +63,10 @@ long read_number(const char *s)
     return negative ? -v : v;
 }
 
-std::int16_t clamp16(long v) { return static_cast<std::int16_t>(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v); }
+std::int16_t clamp16(long v)
+{
+    return static_cast<std::int16_t>(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v);
+}
 
 void grow_extent(std::int16_t &extent, long reached)
 {
@@ -224,8 +227,8 @@ void img_expand_conversion()
             produced = std::snprintf(g.expansion, EXPANSION_SIZE, conversion,
                                      static_cast<unsigned long>(va_arg(*g.args, long)));
         else
-            produced = std::snprintf(g.expansion, EXPANSION_SIZE, conversion,
-                                     static_cast<unsigned>(va_arg(*g.args, int)));
+            produced =
+                std::snprintf(g.expansion, EXPANSION_SIZE, conversion, static_cast<unsigned>(va_arg(*g.args, int)));
         break;
     }
     case 'c': {
@@ -520,8 +523,7 @@ bool dispatch(int c)
         append_checked(c, 60);
         g.state = MK_FIELD_REPEAT;
         break;
-    default:
-        fail(65);
+    default: fail(65);
     }
     return true;
 }

@@ -8,12 +8,8 @@ std::int16_t win_double_frame(Window *window, std::int16_t message, std::int16_t
 {
     WindowBorder *border = window->border;
     switch (message) {
-    case BP_INIT:
-        win_border_margins(border, -1, -1, 1, 1);
-        break;
-    case BP_SET_ATTR:
-        border->attr = static_cast<std::uint8_t>(value & 0xFF);
-        break;
+    case BP_INIT: win_border_margins(border, -1, -1, 1, 1); break;
+    case BP_SET_ATTR: border->attr = static_cast<std::uint8_t>(value & 0xFF); break;
     case BP_DRAW: {
         FrameSet set;
         std::memcpy(set, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA", sizeof set);
@@ -22,8 +18,7 @@ std::int16_t win_double_frame(Window *window, std::int16_t message, std::int16_t
         scr_frame(set, t, l, b, r, border->attr);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return 1;
 }

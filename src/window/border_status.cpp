@@ -33,9 +33,7 @@ std::int16_t win_status_line(Window *window, std::int16_t message, std::int16_t 
         if (border->data)
             write_status(border, static_cast<const char *>(border->data));
         break;
-    case BP_SET_ATTR:
-        border->attr = static_cast<std::uint8_t>(value & 0xFF);
-        break;
+    case BP_SET_ATTR: border->attr = static_cast<std::uint8_t>(value & 0xFF); break;
     case BP_SET_STATUS: {
         mem_free(border->data);
         border->data = nullptr;
@@ -52,8 +50,7 @@ std::int16_t win_status_line(Window *window, std::int16_t message, std::int16_t 
         write_status(border, copy);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return 1;
 }

@@ -49,8 +49,8 @@ void draw(Window *window, WindowBorder *border)
     if (data->title) {
         scr_line("\xC3\xC4\xB6", static_cast<std::int16_t>(t - 1), L, static_cast<std::int16_t>(t - 1), R,
                  border->attr);
-        win_write_lines(static_cast<std::int16_t>(T + 1), static_cast<std::int16_t>(L + 1), data->title,
-                        border->attr, static_cast<std::int16_t>(R - L - 1));
+        win_write_lines(static_cast<std::int16_t>(T + 1), static_cast<std::int16_t>(L + 1), data->title, border->attr,
+                        static_cast<std::int16_t>(R - L - 1));
     }
     show_arrows(window, border);
 }
@@ -96,19 +96,11 @@ std::int16_t win_titled_frame(Window *window, std::int16_t message, std::int16_t
         mem_free(border->data);
         border->data = nullptr;
         break;
-    case BP_DRAW:
-        draw(window, border);
-        break;
-    case BP_SCROLLED:
-        show_arrows(window, border);
-        break;
-    case BP_SET_ATTR:
-        border->attr = static_cast<std::uint8_t>(value & 0xFF);
-        break;
-    case BP_SET_TITLE:
-        return set_title(window, border, text);
-    default:
-        break;
+    case BP_DRAW: draw(window, border); break;
+    case BP_SCROLLED: show_arrows(window, border); break;
+    case BP_SET_ATTR: border->attr = static_cast<std::uint8_t>(value & 0xFF); break;
+    case BP_SET_TITLE: return set_title(window, border, text);
+    default: break;
     }
     return 1;
 }

@@ -197,14 +197,9 @@ int win_list_nav_keys(Window *window, std::uint16_t key)
             window->flags |= WIN_DONE;
         }
         return 1;
-    case KEY_UP:
-        win_prev_field(window);
-        return 1;
-    case KEY_DOWN:
-        win_next_field(window);
-        return 1;
-    default:
-        return 0;
+    case KEY_UP: win_prev_field(window); return 1;
+    case KEY_DOWN: win_next_field(window); return 1;
+    default: return 0;
     }
 }
 
@@ -212,22 +207,12 @@ int win_grid_nav_keys(Window *window, std::uint16_t key)
 {
     switch (key) {
     case KEY_ESC:
-    case KEY_ENTER:
-        return win_list_nav_keys(window, key);
-    case KEY_UP:
-        win_move_field(window, 0);
-        return 1;
-    case KEY_DOWN:
-        win_move_field(window, 1);
-        return 1;
-    case KEY_RIGHT:
-        win_move_field(window, 2);
-        return 1;
-    case KEY_LEFT:
-        win_move_field(window, 3);
-        return 1;
-    default:
-        return 0;
+    case KEY_ENTER: return win_list_nav_keys(window, key);
+    case KEY_UP: win_move_field(window, 0); return 1;
+    case KEY_DOWN: win_move_field(window, 1); return 1;
+    case KEY_RIGHT: win_move_field(window, 2); return 1;
+    case KEY_LEFT: win_move_field(window, 3); return 1;
+    default: return 0;
     }
 }
 

@@ -22,10 +22,7 @@ constexpr std::int16_t WORK_SIZE = 82;
 
 bool insert_on() { return (drv_shift_state() & INSERT_STATE) != 0; }
 
-void shape_from_insert_state()
-{
-    drv_set_cursor_shape(insert_on() ? CURSOR_LOWER_HALF : CURSOR_UNDERLINE);
-}
+void shape_from_insert_state() { drv_set_cursor_shape(insert_on() ? CURSOR_LOWER_HALF : CURSOR_UNDERLINE); }
 
 Field *current_field(const Window *window) { return img_field(window->image, window->cur_field); }
 
@@ -56,8 +53,8 @@ void win_set_slot(Window *window, std::int16_t slot)
     const Field *field = current_field(window);
     // A slot past the field has no offset to read; the column then stays, as for -1.
     if (slot >= 0 && slot < field->slot_count)
-        window->cursor_col = static_cast<std::int16_t>(field->col + window->left + field->slot_offsets[slot] -
-                                                       window->scroll_col);
+        window->cursor_col =
+            static_cast<std::int16_t>(field->col + window->left + field->slot_offsets[slot] - window->scroll_col);
     window->cur_slot = slot;
     win_place_cursor(window);
 }
@@ -192,12 +189,8 @@ void win_text_key(Window *window)
     if (win_help_key(window, key) || win_list_nav_keys(window, key) || win_page_keys(window, key))
         return;
     switch (key) {
-    case KEY_RIGHT:
-        win_next_slot(window);
-        return;
-    case KEY_LEFT:
-        win_prev_slot(window);
-        return;
+    case KEY_RIGHT: win_next_slot(window); return;
+    case KEY_LEFT: win_prev_slot(window); return;
     case KEY_BACKSPACE:
         if (win_prev_slot(window))
             win_delete_char(window);
@@ -214,14 +207,9 @@ void win_text_key(Window *window)
             win_goto_slot(window, end < last ? end : last);
         }
         return;
-    case KEY_INS:
-        shape_from_insert_state();
-        return;
-    case KEY_DEL:
-        win_delete_char(window);
-        return;
-    default:
-        break;
+    case KEY_INS: shape_from_insert_state(); return;
+    case KEY_DEL: win_delete_char(window); return;
+    default: break;
     }
     if (key_is_printable(key)) {
         char ch = static_cast<char>(key & 0xFF);

@@ -49,8 +49,8 @@ std::int16_t walk_step(const Image *image, std::int16_t index, Direction dir)
 {
     std::int16_t at = index;
     for (;;) {
-        std::int16_t next = dir == UP     ? img_field_above(image, at)
-                            : dir == DOWN ? img_field_below(image, at)
+        std::int16_t next = dir == UP      ? img_field_above(image, at)
+                            : dir == DOWN  ? img_field_below(image, at)
                             : dir == RIGHT ? img_field_right(image, at)
                                            : img_field_left(image, at);
         if (next == at)
@@ -140,8 +140,7 @@ void win_show(Window *window, int load, int border, int lines, int fields)
     drv_end_update();
 }
 
-void win_draw_fields_in(Window *window, std::int16_t top, std::int16_t bottom, std::int16_t left,
-                        std::int16_t right)
+void win_draw_fields_in(Window *window, std::int16_t top, std::int16_t bottom, std::int16_t left, std::int16_t right)
 {
     const Image *image = window->image;
     std::int16_t first = static_cast<std::int16_t>(top - window->top + window->scroll_row);
@@ -178,8 +177,8 @@ void win_paint_field(Window *window, std::int16_t index)
     std::int16_t row = field_screen_row(window, field);
     std::int16_t col = field_screen_col(window, field);
     std::int16_t skip = col < window->left ? static_cast<std::int16_t>(window->left - col) : 0;
-    std::int16_t count = col + field->width - 1 <= window->right ? field->width
-                                                                  : static_cast<std::int16_t>(window->right - col + 1);
+    std::int16_t count =
+        col + field->width - 1 <= window->right ? field->width : static_cast<std::int16_t>(window->right - col + 1);
     count = static_cast<std::int16_t>(count - skip);
     scr_write_text(row, static_cast<std::int16_t>(col + skip), field->display + skip, win_field_attr(window, index),
                    count, '\n');

@@ -8,8 +8,7 @@
 // Each flag nonzero: call the on_load hooks, draw the border, the lines, the fields.
 void win_show(Window *window, int load, int border, int lines, int fields);
 // Paints the fields lying in the screen rectangle (rows top .. bottom, columns left .. right).
-void win_draw_fields_in(Window *window, std::int16_t top, std::int16_t bottom, std::int16_t left,
-                        std::int16_t right);
+void win_draw_fields_in(Window *window, std::int16_t top, std::int16_t bottom, std::int16_t left, std::int16_t right);
 void win_paint_field(Window *window, std::int16_t index);
 // Repaints the field if it is visible, then places the cursor.
 void win_refresh_field(Window *window, std::int16_t index);

@@ -39,9 +39,8 @@ void win_update_cursor(Window *window)
     const Field *field = img_field(window->image, window->cur_field);
     if (!field)
         return;
-    std::int16_t offset = window->cur_slot >= 0 && window->cur_slot < field->slot_count
-                              ? field->slot_offsets[window->cur_slot]
-                              : 0;
+    std::int16_t offset =
+        window->cur_slot >= 0 && window->cur_slot < field->slot_count ? field->slot_offsets[window->cur_slot] : 0;
     window->cursor_row = static_cast<std::int16_t>(field->row + window->top - window->scroll_row);
     window->cursor_col = static_cast<std::int16_t>(field->col + window->left + offset - window->scroll_col);
 }

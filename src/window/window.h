@@ -7,8 +7,8 @@
 
 struct WindowBorder;
 
-constexpr std::uint16_t WIN_DONE = 0x0001;     // the edit loop ends when set
-constexpr std::uint16_t WIN_EDITING = 0x0002;  // the edit loop is running
+constexpr std::uint16_t WIN_DONE = 0x0001;                                     // the edit loop ends when set
+constexpr std::uint16_t WIN_EDITING = 0x0002;                                  // the edit loop is running
 constexpr std::int16_t WIN_CLOSED_MARKER = static_cast<std::int16_t>(0xEB08);  // cur_field of a closed window
 
 // Navigation results.
@@ -17,14 +17,14 @@ constexpr std::int16_t WIN_UNCHANGED = 1;
 constexpr std::int16_t WIN_REFUSED = 0;
 
 struct Window {
-    std::int16_t cur_field;    // -1 when the image has no fields
-    std::int16_t cur_slot;     // -1 = no slot
-    std::int16_t cursor_row;   // screen position of the edit cursor
+    std::int16_t cur_field;   // -1 when the image has no fields
+    std::int16_t cur_slot;    // -1 = no slot
+    std::int16_t cursor_row;  // screen position of the edit cursor
     std::int16_t cursor_col;
-    std::int16_t scroll_row;   // image row on the viewport's top row
-    std::int16_t scroll_col;   // image column in the viewport's left column
-    std::uint16_t flags;       // WIN_DONE, WIN_EDITING
-    std::int16_t saved_row;    // cursor saved when the edit loop starts
+    std::int16_t scroll_row;  // image row on the viewport's top row
+    std::int16_t scroll_col;  // image column in the viewport's left column
+    std::uint16_t flags;      // WIN_DONE, WIN_EDITING
+    std::int16_t saved_row;   // cursor saved when the edit loop starts
     std::int16_t saved_col;
     std::int16_t saved_shape;
     Image *image;              // not owned
@@ -33,12 +33,12 @@ struct Window {
     std::int16_t top;
     std::int16_t right;
     std::int16_t bottom;
-    std::uint8_t back_attr;    // fills uncovered areas; given to the border at attach time
-    std::uint8_t field_attr;   // fields that are not current
-    std::uint8_t current_attr; // the current field while the edit loop runs
-    WindowBorder *border;      // owned; null = none
-    std::int16_t result;       // what win_edit returns
-    std::int16_t help_context; // handed to the help procedure on F1
+    std::uint8_t back_attr;     // fills uncovered areas; given to the border at attach time
+    std::uint8_t field_attr;    // fields that are not current
+    std::uint8_t current_attr;  // the current field while the edit loop runs
+    WindowBorder *border;       // owned; null = none
+    std::int16_t result;        // what win_edit returns
+    std::int16_t help_context;  // handed to the help procedure on F1
 };
 
 // New window at the top-left corner showing image, or null when memory runs out.

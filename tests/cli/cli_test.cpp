@@ -92,7 +92,7 @@ TEST(Cli, HelpAndVersionGoToStandardOutputWithStatus0)
         std::vector<std::string> args;
         bool help;
     } cases[] = {
-        {{"--help"}, true}, {{"-h"}, true}, {{"--he"}, true}, {{"-hV"}, true},
+        {{"--help"}, true},     {{"-h"}, true},  {{"--he"}, true},    {{"-hV"}, true},
         {{"--version"}, false}, {{"-V"}, false}, {{"--vers"}, false}, {{"-V", "--help"}, false},
     };
     for (const Case &c : cases) {

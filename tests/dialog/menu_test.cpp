@@ -113,8 +113,8 @@ TEST_F(MenuTest, KeysAndResults)
         dialog_reset();
         for (std::uint16_t k : c.keys)
             headless_keys({k});
-        std::int16_t got =
-            dlg_menu("INSTRUCTIONS FOR MAIN.C", disposition_items, 15, DLG_AUTO, DLG_AUTO, 40, 0x74, 0, win_titled_frame);
+        std::int16_t got = dlg_menu("INSTRUCTIONS FOR MAIN.C", disposition_items, 15, DLG_AUTO, DLG_AUTO, 40, 0x74, 0,
+                                    win_titled_frame);
         std::string name;
         for (std::uint16_t k : c.keys)
             name += std::to_string(k) + " ";
@@ -144,10 +144,9 @@ struct ScrollCase {
 
 TEST_F(MenuTest, LongListScrolls)
 {
-    static const char *const items[] = {" ITEM 01 ", " ITEM 02 ", " ITEM 03 ", " ITEM 04 ", " ITEM 05 ",
-                                        " ITEM 06 ", " ITEM 07 ", " ITEM 08 ", " ITEM 09 ", " ITEM 10 ",
-                                        " ITEM 11 ", " ITEM 12 ", " ITEM 13 ", " ITEM 14 ", " ITEM 15 ",
-                                        nullptr};
+    static const char *const items[] = {" ITEM 01 ", " ITEM 02 ", " ITEM 03 ", " ITEM 04 ", " ITEM 05 ", " ITEM 06 ",
+                                        " ITEM 07 ", " ITEM 08 ", " ITEM 09 ", " ITEM 10 ", " ITEM 11 ", " ITEM 12 ",
+                                        " ITEM 13 ", " ITEM 14 ", " ITEM 15 ", nullptr};
     const std::vector<std::uint16_t> eleven_down(11, KEY_DOWN);
     std::vector<std::uint16_t> down_then_enter = eleven_down;
     down_then_enter.push_back(KEY_ENTER);
@@ -229,7 +228,8 @@ TEST_F(MenuTest, MemoryFailuresShowNothing)
             dialog_reset();
             headless_keys({KEY_ENTER});
             std::string plan = fail_plan(mode, n);
-            std::int16_t got = dlg_menu("SELECT ONE", select_items, 15, DLG_AUTO, DLG_AUTO, 30, 0x47, 0, win_titled_frame);
+            std::int16_t got =
+                dlg_menu("SELECT ONE", select_items, 15, DLG_AUTO, DLG_AUTO, 30, 0x47, 0, win_titled_frame);
             mem_fail_off();
             SCOPED_TRACE(plan);
             EXPECT_TRUE(screen_is_pattern());

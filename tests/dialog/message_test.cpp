@@ -39,8 +39,11 @@ TEST_F(MessageTest, TextRowsAndPressEscColumn)
     const PressEscCase cases[] = {
         {"Hi", DLG_AUTO, {"Hi       ", "Press ESC"}},
         {"short", 40, {pad("short", 40), pad("Press ESC", 40)}},
-        {"A text of thirty characters ok", 40, {pad("A text of thirty characters ok", 40), pad(rep(10, ' ') + "Press ESC", 40)}},
-        {"wrapped at forty columns, not at twenty.", 40,
+        {"A text of thirty characters ok",
+         40,
+         {pad("A text of thirty characters ok", 40), pad(rep(10, ' ') + "Press ESC", 40)}},
+        {"wrapped at forty columns, not at twenty.",
+         40,
          {pad("wrapped at forty columns, not at twenty.", 40), pad(rep(15, ' ') + "Press ESC", 40)}},
         {"ends in newline\n", DLG_AUTO, {"ends in newline", rep(15, ' '), "  Press ESC    "}},
         {"two\nlines", DLG_AUTO, {"two      ", "lines    ", "Press ESC"}},
@@ -128,8 +131,14 @@ TEST_F(MessageTest, ExplodingFrameEndsAsTheShadowFrame)
     ASSERT_EQ(tap.shots.size(), 1u);
     std::vector<std::string> expected = pattern_rows();
     overlay(expected, 3, 4, "\xDA" + rep(9, '\xC4') + "\xB7");
-    overlay(expected, 4, 4, "\xB3" "Boom     " "\xBA");
-    overlay(expected, 5, 4, "\xB3" "Press ESC" "\xBA");
+    overlay(expected, 4, 4,
+            "\xB3"
+            "Boom     "
+            "\xBA");
+    overlay(expected, 5, 4,
+            "\xB3"
+            "Press ESC"
+            "\xBA");
     overlay(expected, 6, 4, "\xD4" + rep(9, '\xCD') + "\xBC");
     EXPECT_EQ(tap.shots[0].rows, expected);
     EXPECT_TRUE(attrs_all(tap.shots[0], 3, 4, 6, 14, 0x4F));
@@ -202,7 +211,7 @@ TEST_F(MessageMarkupTest, EscapedAtSignsAndLongTextsPaintWhole)
         std::size_t at_signs;  // '@' characters the box must show
     };
     const Case cases[] = {
-        {rep(60, '@'), 30},                      // hard break after 19 characters: inside a pair
+        {rep(60, '@'), 30},  // hard break after 19 characters: inside a pair
         {"x" + rep(40, '@') + " is too large", 20},
         {rep(510, '@') + " is too large, ignored", 255},
     };

@@ -160,7 +160,8 @@ TEST_F(ViewerTest, Keys)
         view(long_text());
         SCOPED_TRACE(c.name);
         ASSERT_EQ(tap.shots.size(), c.keys.size() + 1);
-        EXPECT_SCREEN_OF(tap.shots.back().rows, framed("TMP1.$$$", long_view(c.top, c.col), c.top > 0, c.top < last_page));
+        EXPECT_SCREEN_OF(tap.shots.back().rows,
+                         framed("TMP1.$$$", long_view(c.top, c.col), c.top > 0, c.top < last_page));
         EXPECT_TRUE(screen_is_pattern());
         EXPECT_EQ(headless_keys_left(), 0);
     }

@@ -69,4 +69,3 @@ inline void fill_screen_pattern()
             drv_write_cells(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c), &cell, 1);
         }
 }
-

@@ -44,23 +44,51 @@ std::uint16_t rec_ticks()
 void rec_fill()
 {
     DisplayDriver &t = *drv_current;
-    t.drv_key_ready = [] { rec.last = "key_ready"; return KEY_ENTER; };
-    t.drv_read_key = [] { rec.last = "read_key"; return KEY_ESC; };
-    t.drv_shift_state = [] { rec.last = "shift_state"; return 0x80; };
+    t.drv_key_ready = [] {
+        rec.last = "key_ready";
+        return KEY_ENTER;
+    };
+    t.drv_read_key = [] {
+        rec.last = "read_key";
+        return KEY_ESC;
+    };
+    t.drv_shift_state = [] {
+        rec.last = "shift_state";
+        return 0x80;
+    };
     t.drv_flush_keys = [] { rec.last = "flush_keys"; };
     t.drv_set_cursor = [](std::int16_t, std::int16_t) { rec.last = "set_cursor"; };
-    t.drv_get_cursor = [](std::int16_t *r, std::int16_t *c) { rec.last = "get_cursor"; *r = 7; *c = 9; };
+    t.drv_get_cursor = [](std::int16_t *r, std::int16_t *c) {
+        rec.last = "get_cursor";
+        *r = 7;
+        *c = 9;
+    };
     t.drv_set_cursor_shape = [](std::int16_t) { rec.last = "set_cursor_shape"; };
-    t.drv_get_cursor_shape = [] { rec.last = "get_cursor_shape"; return CURSOR_MIDDLE; };
-    t.drv_rows = [] { rec.last = "rows"; return 30; };
-    t.drv_columns = [] { rec.last = "columns"; return 90; };
+    t.drv_get_cursor_shape = [] {
+        rec.last = "get_cursor_shape";
+        return CURSOR_MIDDLE;
+    };
+    t.drv_rows = [] {
+        rec.last = "rows";
+        return 30;
+    };
+    t.drv_columns = [] {
+        rec.last = "columns";
+        return 90;
+    };
     t.drv_scroll = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, Attribute) {
         rec.last = "scroll";
     };
     t.drv_write_cells = [](std::int16_t, std::int16_t, const Cell *, std::int16_t) { rec.last = "write_cells"; };
-    t.drv_read_cells = [](std::int16_t, std::int16_t, Cell *c, std::int16_t) { rec.last = "read_cells"; *c = 0x1234; };
+    t.drv_read_cells = [](std::int16_t, std::int16_t, Cell *c, std::int16_t) {
+        rec.last = "read_cells";
+        *c = 0x1234;
+    };
     t.drv_set_mode = [](std::int16_t) { rec.last = "set_mode"; };
-    t.drv_get_mode = [] { rec.last = "get_mode"; return std::uint16_t{0x5003}; };
+    t.drv_get_mode = [] {
+        rec.last = "get_mode";
+        return std::uint16_t{0x5003};
+    };
     t.drv_ticks = rec_ticks;
     t.drv_tone = [](std::uint16_t, std::uint16_t) { rec.last = "tone"; };
     t.drv_begin_update = [] { rec.last = "begin_update"; };
@@ -102,22 +130,80 @@ TEST(DriverTable, FirstCallOfAnyOperationStartsTheDriverOnce)
         {"key_ready", [] { return int{drv_key_ready()}; }, KEY_ENTER},
         {"read_key", [] { return int{drv_read_key()}; }, KEY_ESC},
         {"shift_state", [] { return drv_shift_state(); }, 0x80},
-        {"flush_keys", [] { drv_flush_keys(); return 0; }, 0},
-        {"set_cursor", [] { drv_set_cursor(1, 2); return 0; }, 0},
-        {"get_cursor", [] { std::int16_t r = 0, c = 0; drv_get_cursor(&r, &c); return r * 100 + c; }, 709},
-        {"set_cursor_shape", [] { drv_set_cursor_shape(CURSOR_BLOCK); return 0; }, 0},
+        {"flush_keys",
+         [] {
+             drv_flush_keys();
+             return 0;
+         },
+         0},
+        {"set_cursor",
+         [] {
+             drv_set_cursor(1, 2);
+             return 0;
+         },
+         0},
+        {"get_cursor",
+         [] {
+             std::int16_t r = 0, c = 0;
+             drv_get_cursor(&r, &c);
+             return r * 100 + c;
+         },
+         709},
+        {"set_cursor_shape",
+         [] {
+             drv_set_cursor_shape(CURSOR_BLOCK);
+             return 0;
+         },
+         0},
         {"get_cursor_shape", [] { return int{drv_get_cursor_shape()}; }, CURSOR_MIDDLE},
         {"rows", [] { return drv_rows(); }, 30},
         {"columns", [] { return drv_columns(); }, 90},
-        {"scroll", [] { drv_scroll(0, 0, 5, 5, 1, 7); return 0; }, 0},
-        {"write_cells", [] { Cell c = 0; drv_write_cells(0, 0, &c, 1); return 0; }, 0},
-        {"read_cells", [] { Cell c = 0; drv_read_cells(0, 0, &c, 1); return int{c}; }, 0x1234},
-        {"set_mode", [] { drv_set_mode(3); return 0; }, 0},
+        {"scroll",
+         [] {
+             drv_scroll(0, 0, 5, 5, 1, 7);
+             return 0;
+         },
+         0},
+        {"write_cells",
+         [] {
+             Cell c = 0;
+             drv_write_cells(0, 0, &c, 1);
+             return 0;
+         },
+         0},
+        {"read_cells",
+         [] {
+             Cell c = 0;
+             drv_read_cells(0, 0, &c, 1);
+             return int{c};
+         },
+         0x1234},
+        {"set_mode",
+         [] {
+             drv_set_mode(3);
+             return 0;
+         },
+         0},
         {"get_mode", [] { return int{drv_get_mode()}; }, 0x5003},
         {"ticks", [] { return int{drv_ticks()}; }, 4321},
-        {"tone", [] { drv_tone(1193, 0); return 0; }, 0},
-        {"begin_update", [] { drv_begin_update(); return 0; }, 0},
-        {"end_update", [] { drv_end_update(); return 0; }, 0},
+        {"tone",
+         [] {
+             drv_tone(1193, 0);
+             return 0;
+         },
+         0},
+        {"begin_update",
+         [] {
+             drv_begin_update();
+             return 0;
+         },
+         0},
+        {"end_update",
+         [] {
+             drv_end_update();
+             return 0;
+         },
+         0},
     };
     static const std::uint16_t ticks[] = {4321, 4321};
     for (const OpCase &c : cases) {

@@ -70,8 +70,7 @@ TEST(FatalError, StartsTheDriverHomesTheCursorAndResetsTheDriver)
             stdout_to_stderr();
             fatal_error(163, 0);
         },
-        testing::ExitedWithCode(EXIT_FATAL),
-        exactly("init;cursor 0 0;terminate;" + SPACES22 + "163.[stubs back]"));
+        testing::ExitedWithCode(EXIT_FATAL), exactly("init;cursor 0 0;terminate;" + SPACES22 + "163.[stubs back]"));
 }
 
 TEST(FatalError, OnThePcTheCursorGoesHome)
@@ -115,12 +114,19 @@ TEST(FatalError, LibraryMisuseCodes)
         {"scr_drop_saved on an empty stack", [] { scr_drop_saved(); }, 161},
         {"scr_dup_saved on an empty stack", [] { scr_dup_saved(); }, 162},
         {"scr_restore_rect on an empty stack", [] { scr_restore_rect(0, 0, 1, 1); }, 163},
-        {"scr_restore_rect after the only block went", [] {
+        {"scr_restore_rect after the only block went",
+         [] {
              scr_save_rect(0, 0, 1, 1);
              scr_restore_rect(0, 0, 1, 1);
              scr_restore_rect(0, 0, 1, 1);
-         }, 163},
-        {"scr_swap_saved with one block", [] { scr_save_rect(0, 0, 1, 1); scr_swap_saved(); }, 164},
+         },
+         163},
+        {"scr_swap_saved with one block",
+         [] {
+             scr_save_rect(0, 0, 1, 1);
+             scr_swap_saved();
+         },
+         164},
         {"scr_swap_saved on an empty stack", [] { scr_swap_saved(); }, 164},
     };
     for (const Case &c : cases) {

@@ -60,6 +60,7 @@ TEST(Frames, DegenerateAndClippedFrames)
         std::int16_t top, left, bottom, right;
         std::vector<std::pair<int, std::string>> rows;  // row, text from column 0
     };
+    // clang-format off
     const Case cases[] = {
         {"one row: the bottom side is drawn last", 3, 2, 3, 6, {{3, "  GFFFE"}}},
         {"one column", 1, 4, 4, 4, {{0, std::string(80, ' ')}, {1, "    A"}, {2, "    H"}, {3, "    H"}, {4, "    G"}}},
@@ -68,6 +69,7 @@ TEST(Frames, DegenerateAndClippedFrames)
         {"off the bottom right", 22, 77, 30, 90, {{21, std::string(80, ' ')}, {22, std::string(77, ' ') + "ABB"},
                                                   {24, std::string(77, ' ') + "H  "}}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         blank_screen();
@@ -84,9 +86,10 @@ TEST(Frames, LinesInEveryDirection)
     struct Case {
         const char *what;
         std::int16_t r1, c1, r2, c2;
-        int cells;            // cells written
-        std::string shown;    // along the line from (r1, c1)
+        int cells;          // cells written
+        std::string shown;  // along the line from (r1, c1)
     };
+    // clang-format off
     const Case cases[] = {
         {"rightward", 4, 10, 4, 14, 5, "SMMME"},
         {"leftward", 4, 14, 4, 10, 5, "SMMME"},
@@ -96,6 +99,7 @@ TEST(Frames, LinesInEveryDirection)
         {"one cell", 4, 10, 4, 10, 1, "S"},
         {"diagonal", 1, 1, 5, 5, 0, ""},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         blank_screen();
@@ -151,6 +155,7 @@ TEST(SavedRects, EmptyRectanglesKeepOnlyTheCursor)
         const char *what;
         std::int16_t top, left, bottom, right;
     };
+    // clang-format off
     const Case cases[] = {
         {"left > right", 2, 10, 5, 9},
         {"top > bottom", 6, 0, 5, 10},
@@ -159,6 +164,7 @@ TEST(SavedRects, EmptyRectanglesKeepOnlyTheCursor)
         {"negative left", 0, -1, 3, 10},
         {"negative top", -1, 0, 3, 10},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         blank_screen();
@@ -192,18 +198,20 @@ TEST(SavedRects, RestoreClipsToTheSavedBlock)
     };
     // The block saved is rows 1-2, columns 1-3 of a screen whose row r reads
     // "rrrrrr"; after the save the screen is cleared.
+    // clang-format off
     const Case cases[] = {
         {"larger rectangle", 1, 1, 4, 5, {3, 3}, {"      ", " 111  ", " 222  ", "      ", "      "}},
         {"smaller rectangle: the top-left part", 1, 1, 1, 2, {2}, {"      ", " 11   ", "      ", "      ", "      "}},
         {"moved rectangle", 3, 0, 4, 2, {3, 3}, {"      ", "      ", "      ", "111   ", "222   "}},
         {"empty rectangle", 1, 3, 2, 1, {}, {"      ", "      ", "      ", "      ", "      "}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         blank_screen();
         for (int r = 0; r < 5; ++r)
-            scr_write_text(static_cast<std::int16_t>(r), 0, std::string(6, static_cast<char>('0' + r)).c_str(), 0x07,
-                           6, 0);
+            scr_write_text(static_cast<std::int16_t>(r), 0, std::string(6, static_cast<char>('0' + r)).c_str(), 0x07, 6,
+                           0);
         ASSERT_EQ(scr_save_rect(1, 1, 2, 3), 1);
         drv_scroll(0, 0, 24, 79, 0, 0x07);
         install_counting_driver();
@@ -281,6 +289,7 @@ TEST(SavedRects, OutOfMemoryPushesNothing)
         long failing;      // which allocation from the call on fails
         bool sets_errno;
     };
+    // clang-format off
     const Case cases[] = {
         {"creating the stack", 0, false, 1, false},
         {"the block", 1, false, 1, true},
@@ -288,6 +297,7 @@ TEST(SavedRects, OutOfMemoryPushesNothing)
         {"the copy", 1, true, 1, true},
         {"growing the stack for the copy", 3, true, 2, true},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         blank_screen();

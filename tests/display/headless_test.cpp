@@ -10,8 +10,8 @@ TEST(Headless, KeyScriptFeedsTheWaitsInOrder)
     headless_keys({KEY_ESC, KEY_UP});
     headless_type("aZ1!\r\x1b ~\t\b");
     EXPECT_EQ(headless_keys_left(), 12);
-    const std::uint16_t expected[] = {KEY_ESC, KEY_UP, 0x1E61, 0x2C5A, 0x0231, 0x0221, KEY_ENTER,
-                                      KEY_ESC, 0x3920, 0x297E, KEY_TAB, KEY_BACKSPACE};
+    const std::uint16_t expected[] = {KEY_ESC,   KEY_UP,  0x1E61, 0x2C5A, 0x0231,  0x0221,
+                                      KEY_ENTER, KEY_ESC, 0x3920, 0x297E, KEY_TAB, KEY_BACKSPACE};
     for (std::uint16_t code : expected)
         EXPECT_KEY(drv_read_key(), code);
     EXPECT_EQ(headless_keys_left(), 0);

@@ -39,6 +39,7 @@ TEST(PcDriver, GeometryAndTransfersByAdapterAndMode)
         std::uint16_t segment;
         bool synced;
     };
+    // clang-format off
     const Case cases[] = {
         {"VGA mode 3", PcAdapter::VGA, -1, 80, 0xB800, false},
         {"EGA mode 3", PcAdapter::EGA, -1, 80, 0xB800, false},
@@ -49,6 +50,7 @@ TEST(PcDriver, GeometryAndTransfersByAdapterAndMode)
         {"VGA mode 7", PcAdapter::VGA, 7, 80, 0xB000, false},
         {"EGA graphics mode 10h", PcAdapter::EGA, 0x10, 80, 0xA000, false},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         display_reset(c.adapter);
@@ -152,6 +154,7 @@ TEST(PcDriver, CursorShapesBothWays)
         std::int16_t code;
         int lines;  // (start << 8) | end
     };
+    // clang-format off
     const Case cases[] = {
         {PcAdapter::VGA, CURSOR_HIDDEN, 0x2000},     {PcAdapter::VGA, CURSOR_BLOCK, 0x0007},
         {PcAdapter::VGA, CURSOR_LOWER_HALF, 0x0307}, {PcAdapter::VGA, CURSOR_BOTTOM_LINE, 0x0707},
@@ -160,9 +163,9 @@ TEST(PcDriver, CursorShapesBothWays)
         {PcAdapter::MONO, CURSOR_LOWER_HALF, 0x060D}, {PcAdapter::MONO, CURSOR_BOTTOM_LINE, 0x0D0D},
         {PcAdapter::MONO, CURSOR_MIDDLE, 0x0607},    {PcAdapter::MONO, CURSOR_UNDERLINE, 0x0C0D},
     };
+    // clang-format on
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.adapter == PcAdapter::VGA ? "M = 7" : "M = 13") << ", code "
-                                        << c.code);
+        SCOPED_TRACE(testing::Message() << (c.adapter == PcAdapter::VGA ? "M = 7" : "M = 13") << ", code " << c.code);
         display_reset(c.adapter);
         errno = EINVAL;
         drv_set_cursor_shape(c.code);
@@ -182,6 +185,7 @@ TEST(PcDriver, CursorShapeReadBackFromHardwareLines)
         std::uint8_t start, end;
         std::int16_t code;
     };
+    // clang-format off
     const Case cases[] = {
         {PcAdapter::VGA, 0x20, 0x00, CURSOR_HIDDEN},       {PcAdapter::VGA, 0x00, 0x03, CURSOR_BLOCK},
         {PcAdapter::VGA, 0x00, 0x0F, CURSOR_BLOCK},        {PcAdapter::VGA, 0x03, 0x05, CURSOR_UNDERLINE},
@@ -191,6 +195,7 @@ TEST(PcDriver, CursorShapeReadBackFromHardwareLines)
         {PcAdapter::MONO, 0x06, 0x07, CURSOR_MIDDLE},      {PcAdapter::MONO, 0x07, 0x07, CURSOR_UNDERLINE},
         {PcAdapter::MONO, 0x0D, 0x0D, CURSOR_BOTTOM_LINE}, {PcAdapter::MONO, 0x20, 0x0D, CURSOR_HIDDEN},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "lines " << int{c.start} << "-" << int{c.end});
         display_reset(c.adapter);
@@ -277,6 +282,7 @@ TEST(PcDriver, Scroll)
         std::int16_t lines;
         const char *rows[5];  // rows 0-4, columns 0-4, after scrolling rows 1-3 by columns 1-3
     };
+    // clang-format off
     const Case cases[] = {
         {1, {"aaaaa", "bcccb", "bdddb", "b   b", "eeeee"}},
         {2, {"aaaaa", "bdddb", "b   b", "b   b", "eeeee"}},
@@ -284,6 +290,7 @@ TEST(PcDriver, Scroll)
         {0, {"aaaaa", "b   b", "b   b", "b   b", "eeeee"}},
         {9, {"aaaaa", "b   b", "b   b", "b   b", "eeeee"}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "lines " << c.lines);
         display_reset();
@@ -347,6 +354,7 @@ TEST(PcDriver, InsertTogglesBit7OfTheShiftState)
 
 TEST(PcDriver, BiosCallsLeaveNoRunTimeError)
 {
+    // clang-format off
     const std::pair<const char *, std::function<void()>> calls[] = {
         {"set_cursor", [] { drv_set_cursor(1, 1); }},
         {"get_cursor", [] { std::int16_t r, c; drv_get_cursor(&r, &c); }},
@@ -358,6 +366,7 @@ TEST(PcDriver, BiosCallsLeaveNoRunTimeError)
         {"shift_state", [] { drv_shift_state(); }},
         {"read_key", [] { pc_push_key(KEY_ENTER); drv_read_key(); }},
     };
+    // clang-format on
     for (const auto &[name, call] : calls) {
         display_reset();
         drv_rows();
@@ -373,11 +382,13 @@ TEST(PcDriver, TicksCountHundredthsWithinTheHour)
         int h, m, s, hs;
         std::uint16_t ticks;
     };
+    // clang-format off
     const std::vector<std::vector<Reading>> runs = {
         {{12, 34, 56, 78, 13073}},
         {{12, 59, 59, 99, 32324}, {13, 0, 0, 5, 32330}, {13, 0, 0, 6, 6}},
         {{9, 10, 0, 0, 60000}, {9, 10, 55, 34, 65534}, {9, 10, 55, 35, 0}, {9, 11, 0, 0, 465}},
     };
+    // clang-format on
     for (const auto &run : runs) {
         display_reset();
         for (const Reading &r : run) {
@@ -392,12 +403,14 @@ TEST(PcDriver, ToneGatesTheSpeakerForItsDuration)
 {
     static std::vector<std::pair<int, std::uint16_t>> speaker;
     static int clock_reads;
+    // clang-format off
     static const PcFrontEnd recorder = {
         .present = nullptr,
         .pump_input = nullptr,
         .get_time = [](PcTime *t) { *t = {8, 0, 0, static_cast<std::uint8_t>(clock_reads++)}; },
         .speaker = [](int on, std::uint16_t divisor) { speaker.emplace_back(on, divisor); },
     };
+    // clang-format on
     display_reset();
     pc_attach_front_end(&recorder);
     speaker.clear();

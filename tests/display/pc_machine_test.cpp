@@ -21,7 +21,11 @@ const PcFrontEnd logging_front_end = {
                 pending.erase(pending.begin());
             }
         },
-    .get_time = [](PcTime *t) { calls += "time;"; *t = {1, 2, 3, static_cast<std::uint8_t>(calls.size() % 100)}; },
+    .get_time =
+        [](PcTime *t) {
+            calls += "time;";
+            *t = {1, 2, 3, static_cast<std::uint8_t>(calls.size() % 100)};
+        },
     .speaker = nullptr,
 };
 
@@ -80,7 +84,7 @@ TEST(PcMachine, BiosDataAreaFollowsTheMode)
         int columns, rows_after_8x8_font;
     };
     const Case cases[] = {
-        {PcAdapter::VGA, 3, 0x3D4, 80, 50}, {PcAdapter::EGA, 3, 0x3D4, 80, 43}, {PcAdapter::EGA, 7, 0x3B4, 80, 43},
+        {PcAdapter::VGA, 3, 0x3D4, 80, 50}, {PcAdapter::EGA, 3, 0x3D4, 80, 43},  {PcAdapter::EGA, 7, 0x3B4, 80, 43},
         {PcAdapter::CGA, 1, 0x3D4, 40, 25}, {PcAdapter::MONO, 7, 0x3B4, 80, 25},
     };
     for (const Case &c : cases) {
@@ -109,8 +113,8 @@ TEST(PcMachine, VideoStateShowsTheCursorInTheFontsScanLines)
         int start, end, char_height;
     };
     const Case cases[] = {
-        {PcAdapter::VGA, CURSOR_UNDERLINE, 12, 15, 16}, {PcAdapter::VGA, CURSOR_BLOCK, 0, 15, 16},
-        {PcAdapter::VGA, CURSOR_LOWER_HALF, 6, 15, 16}, {PcAdapter::CGA, CURSOR_UNDERLINE, 6, 7, 8},
+        {PcAdapter::VGA, CURSOR_UNDERLINE, 12, 15, 16},  {PcAdapter::VGA, CURSOR_BLOCK, 0, 15, 16},
+        {PcAdapter::VGA, CURSOR_LOWER_HALF, 6, 15, 16},  {PcAdapter::CGA, CURSOR_UNDERLINE, 6, 7, 8},
         {PcAdapter::MONO, CURSOR_UNDERLINE, 12, 13, 14}, {PcAdapter::VGA, CURSOR_HIDDEN, 0x20, 0, 16},
     };
     for (const Case &c : cases) {

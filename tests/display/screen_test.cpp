@@ -40,8 +40,8 @@ TEST(ScreenWriteText, RunsArePaddedClippedAndWrittenOnce)
         {"pads to the width", 2, 70, "ABC", 20, 0, 3, "ABC       ", 10},
         {"cuts the text at the width", 0, 0, "ABCDEF", 3, 0, 3, "ABC.", 3},
         {"stops at a newline", 4, 1, "AB\nCD", 5, '\n', 2, "AB   .", 5},
-        {"a 0 byte ends the text only as the stop", 5, 0, std::string("A\0B", 3), 3, '\n', 3,
-         std::string("A\0B.", 4), 3},
+        {"a 0 byte ends the text only as the stop", 5, 0, std::string("A\0B", 3), 3, '\n', 3, std::string("A\0B.", 4),
+         3},
         {"run ending on the last column", 6, 77, "XYZ", 3, 0, 3, "XYZ", 3},
         {"run one past the last column", 8, 78, "ABC", 3, 0, 2, "AB", 2},
         {"col = columns", 1, 80, "ABC", 5, 0, 0, "", 0},
@@ -122,7 +122,7 @@ TEST(ScreenCells, PutAndGetSkipCellsOffTheScreen)
         std::int16_t row, col;
         bool on_screen;
     };
-    const Case cases[] = {{-1, 5, false}, {0, -1, false}, {0, 80, false}, {25, 0, false},
+    const Case cases[] = {{-1, 5, false},          {0, -1, false}, {0, 80, false}, {25, 0, false},
                           {-32768, -32768, false}, {24, 79, true}, {0, 0, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.row << ", " << c.col << ")");

@@ -44,8 +44,10 @@ void put_text(int row, int col, const char *text, Attribute attr)
                     static_cast<std::int16_t>(n));
 }
 
-void clear_screen(Attribute attr) { drv_scroll(0, 0, static_cast<std::int16_t>(drv_rows() - 1),
-                                               static_cast<std::int16_t>(drv_columns() - 1), 0, attr); }
+void clear_screen(Attribute attr)
+{
+    drv_scroll(0, 0, static_cast<std::int16_t>(drv_rows() - 1), static_cast<std::int16_t>(drv_columns() - 1), 0, attr);
+}
 
 // Every byte 0-255 as a 16 x 16 block at the top left, white on black.
 void paint_cells()
@@ -105,8 +107,7 @@ void animate()
 
 void wait_for_q()
 {
-    while ((drv_read_key() & 0xFF) != 'q') {
-    }
+    while ((drv_read_key() & 0xFF) != 'q') {}
 }
 
 int run_keys()
@@ -153,8 +154,8 @@ int run_interactive()
             drv_tone(1193, 2);
         } else if (ch == 's') {
             ++scrolls;
-            drv_scroll(0, 0, static_cast<std::int16_t>(drv_rows() - 1), static_cast<std::int16_t>(drv_columns() - 1),
-                       1, 0x07);
+            drv_scroll(0, 0, static_cast<std::int16_t>(drv_rows() - 1), static_cast<std::int16_t>(drv_columns() - 1), 1,
+                       0x07);
             char text[32];
             std::snprintf(text, sizeof text, "new line %d", scrolls);
             put_text(drv_rows() - 1, 0, text, 0x07);

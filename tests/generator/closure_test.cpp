@@ -39,6 +39,7 @@ struct ClosureCase {
     const char *expected;
 };
 
+// clang-format off
 const ClosureCase CASES[] = {
     {"nested two deep",
      {{"main.c", "#include \"a.h\"\n"}, {"a.h", "#include \"b.h\"\n"}, {"b.h", "#include \"c.h\"\n"}, {"c.h", ""}},
@@ -74,6 +75,7 @@ const ClosureCase CASES[] = {
      "c.h"},
     {"nothing included", {{"main.c", "int main(void) { return 0; }\n"}}, ""},
 };
+// clang-format on
 
 TEST_F(Closure, Cases)
 {
@@ -91,8 +93,11 @@ TEST_F(Closure, Cases)
 
 TEST_F(Closure, SourcesShareWhatWasReadAndEachGetsItsOwnClosure)
 {
-    lay({{"a.c", "#include \"x.h\"\n"}, {"b.c", "#include \"y.h\"\n#include \"x.h\"\n"}, {"x.h", "#include \"z.h\"\n"},
-         {"y.h", ""}, {"z.h", ""}});
+    lay({{"a.c", "#include \"x.h\"\n"},
+         {"b.c", "#include \"y.h\"\n#include \"x.h\"\n"},
+         {"x.h", "#include \"z.h\"\n"},
+         {"y.h", ""},
+         {"z.h", ""}});
     EXPECT_EQ(closure_of("a.c"), "x.h z.h");
     EXPECT_EQ(closure_of("b.c"), "x.h y.h z.h");
     EXPECT_EQ(closure_of("y.h"), "");
@@ -103,16 +108,17 @@ TEST_F(Closure, SourcesShareWhatWasReadAndEachGetsItsOwnClosure)
 // the x.h of the current directory.
 TEST_F(Closure, DotDotThroughALinkLeadsWhereTheLinkLeads)
 {
-    lay({{"main.c", "#include \"sub/../x.h\"\n"}, {"x.h", "#include \"top.h\"\n"}, {"top.h", ""},
-         {"other/x.h", "#include \"y.h\"\n"}, {"other/y.h", ""}, {"other/dir/z.h", ""}});
+    lay({{"main.c", "#include \"sub/../x.h\"\n"},
+         {"x.h", "#include \"top.h\"\n"},
+         {"top.h", ""},
+         {"other/x.h", "#include \"y.h\"\n"},
+         {"other/y.h", ""},
+         {"other/dir/z.h", ""}});
     ASSERT_EQ(symlink("other/dir", "sub"), 0);
     EXPECT_EQ(closure_of("main.c"), "sub/../x.h sub/../y.h");
 }
 
-TEST_F(Closure, AMissingSourceHasNoDependencies)
-{
-    EXPECT_EQ(closure_of("none.c"), "");
-}
+TEST_F(Closure, AMissingSourceHasNoDependencies) { EXPECT_EQ(closure_of("none.c"), ""); }
 
 using ClosureDeathTest = GenDir;
 

@@ -108,8 +108,7 @@ TEST_F(Question, ViewShowsTheFileWithTabsExpandedThenTheSameQuestion)
     ASSERT_LT(view, tap.shots.size());
     const Shot &v = tap.shots[view];
     // Ctrl-Z ends the text.
-    EXPECT_SCREEN_OF(v.rows,
-                     "                         BRAXOL:  MAKE FILE GENERATOR",
+    EXPECT_SCREEN_OF(v.rows, "                         BRAXOL:  MAKE FILE GENERATOR",
                      "░░░┌────────────────────────────────────────────────────────────────────────╖░░░",
                      "░░░│A.C                                                                     ║░░░",
                      "░░░├────────────────────────────────────────────────────────────────────────╢░░░",
@@ -199,8 +198,7 @@ TEST_F(Viewer, EmptyFileGivesAnEmptyViewerWithItsTitle)
     keys({KEY_DOWN, KEY_ESC});
     gen_view_file("EMPTY.H");
     // The viewer alone, on the blank screen the fixture starts with.
-    EXPECT_SCREEN_OF(tap.shots.back().rows,
-                     "",
+    EXPECT_SCREEN_OF(tap.shots.back().rows, "",
                      "   ┌────────────────────────────────────────────────────────────────────────╖",
                      "   │EMPTY.H                                                                 ║",
                      "   ├────────────────────────────────────────────────────────────────────────╢",

@@ -220,12 +220,9 @@ inline Keys operator+(Keys a, const Keys &b)
 inline const Keys &answer_keys(std::int16_t disposition)
 {
     switch (disposition) {
-    case ProjectLibrary:
-        return AS_LIBRARY;
-    case ExeProgram:
-        return AS_PROGRAM;
-    default:
-        return AS_IGNORED;
+    case ProjectLibrary: return AS_LIBRARY;
+    case ExeProgram: return AS_PROGRAM;
+    default: return AS_IGNORED;
     }
 }
 

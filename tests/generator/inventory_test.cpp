@@ -34,7 +34,8 @@ TEST_F(Inventory, SizeLimitIs65533Bytes)
     run_state.inventory = gen_build_inventory();
     EXPECT_EQ(names(run_state.inventory), "FITS.C");
     // Headers come first; Enter does not close a message box.
-    EXPECT_EQ(messages_shown(), (std::vector<std::string>{"huge.h is too large, ignored", "big.c is too large, ignored"}));
+    EXPECT_EQ(messages_shown(),
+              (std::vector<std::string>{"huge.h is too large, ignored", "big.c is too large, ignored"}));
     gen_scan_file(run_state.inventory);
     EXPECT_EQ(names(run_state.inventory->quoted_includes), "X.H");
 }
@@ -83,10 +84,17 @@ TEST_F(Inventory, NamesThatMakeCannotCarryAreSkippedWithAMessage)
         const char *name;
         const char *shown;
     } cases[] = {
-        {"bad\nname.c", "bad?name.c"}, {"esc\x1b[2J.h", "esc?[2J.h"}, {"del\x7f.c", "del?.c"},
-        {"my file.c", "my file.c"},  {"a#b.c", "a#b.c"},          {"c:x.h", "c:x.h"},
-        {"a;b.c", "a;b.c"},          {"x=y.c", "x=y.c"},          {"%.h", "%.h"},
-        {".c", ".c"},                {".H", ".H"},
+        {"bad\nname.c", "bad?name.c"},
+        {"esc\x1b[2J.h", "esc?[2J.h"},
+        {"del\x7f.c", "del?.c"},
+        {"my file.c", "my file.c"},
+        {"a#b.c", "a#b.c"},
+        {"c:x.h", "c:x.h"},
+        {"a;b.c", "a;b.c"},
+        {"x=y.c", "x=y.c"},
+        {"%.h", "%.h"},
+        {".c", ".c"},
+        {".H", ".H"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shown);

@@ -39,13 +39,13 @@ TEST(FileNodeList, InsertionKeepsByteOrderAndDropsDuplicates)
     } cases[] = {
         {{}, ""},
         {{"b.c"}, "B.C"},
-        {{"b.c", "a.c"}, "A.C,B.C"},                       // in front of the head
-        {{"a.c", "c.c", "b.c"}, "A.C,B.C,C.C"},            // in the middle
+        {{"b.c", "a.c"}, "A.C,B.C"},                        // in front of the head
+        {{"a.c", "c.c", "b.c"}, "A.C,B.C,C.C"},             // in the middle
         {{"a.c", "b.c", "c.c", "d.h"}, "A.C,B.C,C.C,D.H"},  // appended
-        {{"a.h", "a.c", "b.c"}, "A.C,A.H,B.C"},            // C before H
+        {{"a.h", "a.c", "b.c"}, "A.C,A.H,B.C"},             // C before H
         {{"util.h", "UTIL.H", "Util.h"}, "UTIL.H"},
-        {{"z", "_a", "a", "[x", "0"}, "0,A,Z,[X,_A"},     // ASCII order after upper-casing
-        {{"\xe9.c", "e.c"}, "E.C,\xe9.C"},                 // bytes of the upper half stay as they are
+        {{"z", "_a", "a", "[x", "0"}, "0,A,Z,[X,_A"},  // ASCII order after upper-casing
+        {{"\xe9.c", "e.c"}, "E.C,\xe9.C"},             // bytes of the upper half stay as they are
     };
     for (const Case &c : cases) {
         FileNode *list = build(c.texts);

@@ -64,9 +64,11 @@ constexpr std::int16_t EXE = ExeProgram;
 constexpr std::int16_t IGN = Ignore;
 
 const RuleCase RULES[] = {
-    {"every file ignored", {IGN, IGN, IGN, IGN, IGN},
+    {"every file ignored",
+     {IGN, IGN, IGN, IGN, IGN},
      "# NUMBER OF EXE FILES:      0\r\n# NUMBER OF OBJ FILES:      0\r\n\r\n\r\n"},
-    {"only library members", {IGN, IGN, LIB, LIB, IGN},
+    {"only library members",
+     {IGN, IGN, LIB, LIB, IGN},
      "# NUMBER OF EXE FILES:      0\r\n# NUMBER OF OBJ FILES:      2\r\n\r\n\r\n"
      "# MAKE rule for library only\r\n"
      "$(PROJECT_LIBRARY):    \\\r\n\tL.OBJ  \\\r\n\tM.OBJ\r\n\r\n"
@@ -74,11 +76,13 @@ const RuleCase RULES[] = {
      "\t$(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -+ L ,,;\r\n\r\n"
      "M.OBJ:  M.c\r\n\t$(COMPILER)  $(OBJ_OPTIONS) M.C\r\n"
      "\t$(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -+ M ,,;\r\n\r\n"},
-    {"one program, no library", {EXE, IGN, IGN, IGN, IGN},
+    {"one program, no library",
+     {EXE, IGN, IGN, IGN, IGN},
      "# NUMBER OF EXE FILES:      1\r\n# NUMBER OF OBJ FILES:      0\r\n\r\n\r\n"
      "A.EXE:  A.OBJ\r\n\t$(LINK_PREFIX) A, A,,  $(LINK_SUFFIX) \r\n\r\n"
      "A.OBJ:  A.c  \\\r\n\tY.H\r\n\t$(COMPILER)  $(OBJ_OPTIONS) A.C\r\n\r\n"},
-    {"two programs and a library member", {EXE, EXE, LIB, IGN, IGN},
+    {"two programs and a library member",
+     {EXE, EXE, LIB, IGN, IGN},
      "# NUMBER OF EXE FILES:      2\r\n# NUMBER OF OBJ FILES:      1\r\n\r\n\r\n"
      "#  MAKE rule to force creation of multiple exe files\r\n"
      "COMPLETE:    \\\r\n\tA.EXE  \\\r\n\tB.EXE\r\n\r\n\r\n"
@@ -88,7 +92,8 @@ const RuleCase RULES[] = {
      "B.OBJ:  B.c  \\\r\n\tA.H  \\\r\n\tB.H\r\n\t$(COMPILER)  $(OBJ_OPTIONS) B.C\r\n\r\n"
      "L.OBJ:  L.c\r\n\t$(COMPILER)  $(OBJ_OPTIONS) L.C\r\n\t$(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -+ L ,,;\r\n\r\n"
      "$(PROJECT_LIBRARY):    \\\r\n\tL.OBJ\r\n"},
-    {"three programs, no library", {EXE, EXE, IGN, EXE, IGN},
+    {"three programs, no library",
+     {EXE, EXE, IGN, EXE, IGN},
      "# NUMBER OF EXE FILES:      3\r\n# NUMBER OF OBJ FILES:      0\r\n\r\n\r\n"
      "#  MAKE rule to force creation of multiple exe files\r\n"
      "COMPLETE:    \\\r\n\tA.EXE  \\\r\n\tB.EXE  \\\r\n\tM.EXE\r\n\r\n\r\n"
@@ -98,7 +103,8 @@ const RuleCase RULES[] = {
      "A.OBJ:  A.c  \\\r\n\tY.H\r\n\t$(COMPILER)  $(OBJ_OPTIONS) A.C\r\n\r\n"
      "B.OBJ:  B.c  \\\r\n\tA.H  \\\r\n\tB.H\r\n\t$(COMPILER)  $(OBJ_OPTIONS) B.C\r\n\r\n"
      "M.OBJ:  M.c\r\n\t$(COMPILER)  $(OBJ_OPTIONS) M.C\r\n\r\n"},
-    {"a header as a library member", {IGN, EXE, IGN, IGN, LIB},
+    {"a header as a library member",
+     {IGN, EXE, IGN, IGN, LIB},
      "# NUMBER OF EXE FILES:      1\r\n# NUMBER OF OBJ FILES:      1\r\n\r\n\r\n"
      "B.EXE:  B.OBJ $(PROJECT_LIBRARY) \r\n\t$(LINK_PREFIX) B, B,, $(PROJECT_LIBRARY) $(LINK_SUFFIX) \r\n\r\n"
      "B.OBJ:  B.c  \\\r\n\tA.H  \\\r\n\tB.H\r\n\t$(COMPILER)  $(OBJ_OPTIONS) B.C\r\n\r\n"
@@ -169,7 +175,7 @@ TEST(BaseName, DropsDriveDirectoryAndExtension)
         const char *name;
         const char *base;
     } cases[] = {
-        {"MAIN.C", "MAIN"}, {"A.B.C", "A.B"},     {"NOEXT", "NOEXT"}, {"C:\\SRC\\X.H", "X"},
+        {"MAIN.C", "MAIN"}, {"A.B.C", "A.B"},    {"NOEXT", "NOEXT"}, {"C:\\SRC\\X.H", "X"},
         {"D:Y.C", "Y"},     {"../inc/z.h", "z"}, {".C", ""},         {"", ""},
     };
     for (const Case &c : cases) {

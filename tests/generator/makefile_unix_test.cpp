@@ -66,6 +66,7 @@ struct UnixCase {
     std::vector<std::string> refused;   // the messages after the questions
 };
 
+// clang-format off
 const UnixCase CASES[] = {
     {"programs only, dependencies through a header",
      {{"a.c", "#include \"x.h\"\n#include <stdio.h>\n"}, {"b.c", "int main(void) { return 0; }\n"},
@@ -175,6 +176,7 @@ const UnixCase CASES[] = {
      {"~t.h has an unusable name, ignored", ".POSIX.c has an unusable name, ignored", "a!b.c has an unusable name, ignored", "a&.c has an unusable name, ignored", "a*b.c has an unusable name, ignored", "a{b.c has an unusable name, ignored", "a|b.c has an unusable name, ignored", "b\\s.c has an unusable name, ignored", "m(x).c has an unusable name, ignored", "~x.c has an unusable name, ignored"},
      {}},
 };
+// clang-format on
 
 TEST_F(UnixMakefile, ByteForByte)
 {

@@ -88,11 +88,8 @@ TEST_F(GenMemory, EveryFailedAllocationOfARunEndsWell)
                 EXPECT_EQ(o.stderr_text, "MALLOC ERROR" + abort_tail);
             break;
         case EXIT_NAME_MEMORY:
-        case EXIT_NODE_MEMORY:
-            EXPECT_EQ(o.stderr_text, "MALLOC ERROR\n");
-            break;
-        default:
-            ADD_FAILURE() << "status " << o.status << ", stderr: " << o.stderr_text;
+        case EXIT_NODE_MEMORY: EXPECT_EQ(o.stderr_text, "MALLOC ERROR\n"); break;
+        default: ADD_FAILURE() << "status " << o.status << ", stderr: " << o.stderr_text;
         }
     }
     EXPECT_GT(complete, 0);

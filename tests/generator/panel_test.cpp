@@ -99,10 +99,7 @@ TEST_F(Panel, LayoutAttributesAndThePopUpWhilePainting)
     const Shot &form = tap.shots[0];
     EXPECT_SCREEN_OF(form.rows, PANEL);
     EXPECT_ATTRS_OF(form.attrs, PANEL_ATTRS,
-                    "................................................................................",
-                    "",
-                    "",
-                    "",
+                    "................................................................................", "", "", "",
                     "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
                     "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF########################################FFFFFF",
                     "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
@@ -112,8 +109,7 @@ TEST_F(Panel, LayoutAttributesAndThePopUpWhilePainting)
                     "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
                     "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
                     "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
-                    "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
-                    "",
+                    "  FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", "",
                     "   FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
                     "   FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
                     "   FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF");
@@ -212,9 +208,8 @@ TEST_F(PanelDeathTest, QuitEndsWithStatus0BeforeAnyFileIsCreatedAndLeavesTheBack
     keys({'X', KEY_ESC, KEY_END, KEY_ENTER});
     EXPECT_EXIT(
         {
-            std::atexit([] {
-                std::fprintf(stderr, "[%s][%s]", trimmed(headless_row(0)).c_str(), headless_row(12).c_str());
-            });
+            std::atexit(
+                [] { std::fprintf(stderr, "[%s][%s]", trimmed(headless_row(0)).c_str(), headless_row(12).c_str()); });
             gen_run();
         },
         ExitedWithCode(0), "^\\[                         BRAXOL:  MAKE FILE GENERATOR\\]\\[\xB0{80}\\]$");

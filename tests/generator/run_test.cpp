@@ -104,8 +104,7 @@ TEST_F(GenRun, FinalMessageThenTheMakefileInTheViewerThenAClearedScreen)
     EXPECT_EQ(popup_text(message, GEN_MESSAGE_ATTR), "The MAKE rules have been placed in file TMP1.$$$. Press ESC");
 
     // The viewer over the backdrop: the file's lines without carriage returns.
-    EXPECT_SCREEN_OF(tap.shots.back().rows,
-                     "                         BRAXOL:  MAKE FILE GENERATOR",
+    EXPECT_SCREEN_OF(tap.shots.back().rows, "                         BRAXOL:  MAKE FILE GENERATOR",
                      "░░░┌────────────────────────────────────────────────────────────────────────╖░░░",
                      "░░░│TMP1.$$$                                                                ║░░░",
                      "░░░├────────────────────────────────────────────────────────────────────────╢░░░",

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "image/field.h"
-#include "testlib/mem_fault.h"
 #include "test_support.h"
+#include "testlib/mem_fault.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "image/image.h"
-#include "testlib/mem_fault.h"
 #include "test_support.h"
+#include "testlib/mem_fault.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ protected:
     // Adds a field of width 2 at (row, col); returns its index.
     int add(int row, int col)
     {
-        Field *f = fld_create("ab", nullptr, nullptr, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col), 1);
+        Field *f =
+            fld_create("ab", nullptr, nullptr, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col), 1);
         EXPECT_NE(f, nullptr);
         return img_add_field(image, f);
     }
@@ -87,8 +88,8 @@ TEST_F(ImageTest, NewLeftmostFieldBecomesTheRowHead)
     ASSERT_EQ(add(1, 20), 0);
     ASSERT_EQ(add(1, 40), 1);
     ASSERT_EQ(add(3, 0), 2);
-    ASSERT_EQ(add(1, 5), 3);   // before both fields of row 1
-    ASSERT_EQ(add(1, 20), 4);  // same column as field 0: comes after it
+    ASSERT_EQ(add(1, 5), 3);             // before both fields of row 1
+    ASSERT_EQ(add(1, 20), 4);            // same column as field 0: comes after it
     EXPECT_EQ(image->fields->count, 8);  // the fifth field grew the table
     std::vector<int> order;
     for (int k = static_cast<int>(reinterpret_cast<std::intptr_t>(image->row_index->slots[1])) - 1; k != -1;
@@ -291,8 +292,7 @@ TEST_F(ImageDeathTest, FatalCodes)
         {"load text with null text", [&] { img_load_text(image, nullptr, attrs, nullptr, nullptr); }, 72},
         {"load text without final newline", [&] { img_load_text(image, text, attrs, nullptr, nullptr); }, 73},
         {"load empty text", [&] { img_load_text(image, text + 2, attrs, nullptr, nullptr); }, 73},
-        {"field at a negative row",
-         [&] { img_add_field(image, fld_create("x", nullptr, nullptr, -1, 0, 1)); }, 175},
+        {"field at a negative row", [&] { img_add_field(image, fld_create("x", nullptr, nullptr, -1, 0, 1)); }, 175},
     };
     for (const Case &k : cases)
         EXPECT_FATAL(k.run(), k.code, 0) << k.what;

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "image/line_store.h"
-#include "testlib/mem_fault.h"
 #include "test_support.h"
+#include "testlib/mem_fault.h"
 
 namespace {
 
@@ -315,8 +315,8 @@ TEST_F(LineStoreDeathTest, FatalCodes)
         {"put on an invalid store", [&] { put(&broken, 0, 0, "x", 7); }, 176},
         {"destroy an invalid store", [&] { img_lines_destroy(&broken); }, 170},
         {"draw an invalid store", [&] { img_lines_draw(nullptr, 0, 0, 0, 0, 1, 0); }, 172},
-        {"adopt into an invalid store",
-         [&] { img_lines_adopt(&broken, nullptr, nullptr, nullptr, nullptr, 0, 0); }, 178},
+        {"adopt into an invalid store", [&] { img_lines_adopt(&broken, nullptr, nullptr, nullptr, nullptr, 0, 0); },
+         178},
         {"a result past 65535 bytes", [&] { put(store, 0, 32767, huge.c_str(), 7); }, 177},
         {"a row the line count cannot reach", [&] { put(store, 32767, 0, "x", 7); }, 177},
     };

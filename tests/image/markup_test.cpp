@@ -10,9 +10,9 @@
 #include "display/driver.h"
 #include "image/markup.h"
 #include "platform/headless/headless.h"
+#include "test_support.h"
 #include "testlib/machine.h"
 #include "testlib/mem_fault.h"
-#include "test_support.h"
 
 namespace {
 
@@ -225,7 +225,7 @@ TEST_F(MarkupTest, FieldOptionsTakeTheirArguments)
         const char *text0, *text1;
     } expect[] = {
         {true, 2, one, two}, {true, 1, nullptr, nullptr}, {false, 1, one, nullptr},
-        {true, 3, one, two}, {false, 1, two, nullptr},   {false, 1, nullptr, nullptr},
+        {true, 3, one, two}, {false, 1, two, nullptr},    {false, 1, nullptr, nullptr},
     };
     for (int i = 0; i < 6; ++i) {
         const Field *f = img_field(image, static_cast<std::int16_t>(i));
@@ -319,10 +319,13 @@ TEST_F(MarkupTest, FatalCodesCarryTheCallNumber)
     };
     for (const Case &c : cases) {
         // The failing call is the second one on the image.
-        EXPECT_FATAL({
-            img_printf(image, "first");
-            c.paint();
-        }, c.code, 2) << c.what;
+        EXPECT_FATAL(
+            {
+                img_printf(image, "first");
+                c.paint();
+            },
+            c.code, 2)
+            << c.what;
     }
 }
 

@@ -31,12 +31,12 @@ std::string fatal_pattern(int code, int detail);
 
 // The statement ends the process through fatal_error with that code and detail.
 // Standard output is sent to standard error so that the printed line is matched.
-#define EXPECT_FATAL(statement, code, detail)                                         \
-    EXPECT_EXIT(                                                                      \
-        {                                                                             \
-            stdout_to_stderr();                                                       \
-            statement;                                                                \
-        },                                                                            \
+#define EXPECT_FATAL(statement, code, detail)                                                                          \
+    EXPECT_EXIT(                                                                                                       \
+        {                                                                                                              \
+            stdout_to_stderr();                                                                                        \
+            statement;                                                                                                 \
+        },                                                                                                             \
         ::testing::ExitedWithCode(EXIT_FATAL), fatal_pattern((code), (detail)))
 
 // A fresh image on the recording driver, destroyed after the test.

@@ -17,18 +17,18 @@ struct WrapCase {
 };
 
 const WrapCase WRAP_CASES[] = {
-    {"abcd efg", 5, "abcd\nefg", 2},          // word break at the blank
-    {"abcdef", 5, "abcd\nef", 2},             // hard break at width - 1
-    {"abcde fgh", 5, "abcd\ne fgh", 2},       // hard break, then a line of exactly width
-    {"abc\n\ndef", 5, "abc\n\ndef", 3},       // an empty middle line counts
-    {"abc\ndef\n", 5, "abc\ndef\n", 2},       // a final newline adds no line
-    {"abcde", 5, "abcde", 1},                 // exactly the width
-    {"abcde\nfg", 5, "abcde\nfg", 2},         // width reached right before a newline
-    {" abcdef", 5, " abc\ndef", 2},           // a leading blank is no break position
-    {"ab  cd ef", 4, "ab \ncd\nef", 3},       // only the last blank breaks, the other stays
-    {"a b c d e", 3, "a\nb\nc\nd e", 4},   // the width is reached before the next blank is seen
-    {"abc", 2, "a\nbc", 2},                   // narrowest wrap; the last two fit one line
-    {"abc", 1, "abc", 0},                     // width below 2: unchanged copy
+    {"abcd efg", 5, "abcd\nefg", 2},      // word break at the blank
+    {"abcdef", 5, "abcd\nef", 2},         // hard break at width - 1
+    {"abcde fgh", 5, "abcd\ne fgh", 2},   // hard break, then a line of exactly width
+    {"abc\n\ndef", 5, "abc\n\ndef", 3},   // an empty middle line counts
+    {"abc\ndef\n", 5, "abc\ndef\n", 2},   // a final newline adds no line
+    {"abcde", 5, "abcde", 1},             // exactly the width
+    {"abcde\nfg", 5, "abcde\nfg", 2},     // width reached right before a newline
+    {" abcdef", 5, " abc\ndef", 2},       // a leading blank is no break position
+    {"ab  cd ef", 4, "ab \ncd\nef", 3},   // only the last blank breaks, the other stays
+    {"a b c d e", 3, "a\nb\nc\nd e", 4},  // the width is reached before the next blank is seen
+    {"abc", 2, "a\nbc", 2},               // narrowest wrap; the last two fit one line
+    {"abc", 1, "abc", 0},                 // width below 2: unchanged copy
     {"abc", -4, "abc", 0},
     {"", 10, "", 0},
     {"hello", 80, "hello", 1},

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testlib/mem_fault.h"
 #include "support/ptr_table.h"
+#include "testlib/mem_fault.h"
 
 namespace {
 

@@ -56,7 +56,7 @@ TEST(Quarantine, AgreesWithAModelOverRandomUse)
 {
     static Quarantine q;
     std::mt19937 random(7);
-    std::vector<void *> held_model;          // oldest first
+    std::vector<void *> held_model;            // oldest first
     std::vector<const void *> released_model;  // a ring of RELEASED places, oldest first; reused ones null
     std::vector<void *> addresses;
     for (int step = 0; step < 5000; ++step) {

@@ -1,5 +1,7 @@
 // PC key codes as test failures show them: EXPECT_KEY(drv_read_key(), KEY_CTRL_LEFT)
 // and vectors of Key print "Ctrl-Left" and "'a' 1E61" rather than 29440.
+// The tables below are laid out by hand, row by row.
+// clang-format off
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -81,3 +83,4 @@ inline std::string key_shown(std::uint16_t code)
 }
 
 inline void PrintTo(Key key, std::ostream *os) { *os << key_shown(key.code); }
+// clang-format on

@@ -163,7 +163,8 @@ inline std::vector<std::string> attr_picture(const std::vector<std::string> &att
 
 // Compares a picture of a whole screen with the picture expected, by the
 // rules above; for EXPECT_PRED_FORMAT2.
-inline ::testing::AssertionResult pictures_match(const char *actual_expr, const char *, const std::vector<std::string> &actual,
+inline ::testing::AssertionResult pictures_match(const char *actual_expr, const char *,
+                                                 const std::vector<std::string> &actual,
                                                  const std::vector<std::string> &expected)
 {
     using namespace screen_picture_detail;
@@ -202,12 +203,11 @@ inline ::testing::AssertionResult screen_matches(const char *actual_expr, const 
 }
 
 // The headless screen now, against the picture's rows.
-#define EXPECT_SCREEN(...) \
+#define EXPECT_SCREEN(...)                                                                                             \
     EXPECT_PRED_FORMAT2(screen_matches, headless_screen(), (std::vector<std::string>{__VA_ARGS__}))
 // Recorded screen rows (bytes) against the picture's rows, or against one
 // std::vector<std::string> picture.
-#define EXPECT_SCREEN_OF(rows, ...) \
-    EXPECT_PRED_FORMAT2(screen_matches, rows, (std::vector<std::string>{__VA_ARGS__}))
+#define EXPECT_SCREEN_OF(rows, ...) EXPECT_PRED_FORMAT2(screen_matches, rows, (std::vector<std::string>{__VA_ARGS__}))
 // Recorded attribute rows (bytes) drawn through legend against the picture's rows.
-#define EXPECT_ATTRS_OF(attrs, legend, ...) \
+#define EXPECT_ATTRS_OF(attrs, legend, ...)                                                                            \
     EXPECT_PRED_FORMAT2(pictures_match, attr_picture(attrs, legend), (std::vector<std::string>{__VA_ARGS__}))

@@ -53,8 +53,8 @@ int record_help(std::int16_t context, std::int16_t item)
     return 42;
 }
 
-const char *const DISPOSITIONS[] = {" COMPILE INTO THE PROJECT LIBRARY", " COMPILE INTO AN EXE FILE",
-                                    " VIEW THIS FILE", " IGNORE THIS FILE"};
+const char *const DISPOSITIONS[] = {" COMPILE INTO THE PROJECT LIBRARY", " COMPILE INTO AN EXE FILE", " VIEW THIS FILE",
+                                    " IGNORE THIS FILE"};
 
 class EditTest : public WindowTest {
 protected:

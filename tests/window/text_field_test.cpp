@@ -167,8 +167,8 @@ TEST_F(TextFieldTest, TheCursorShapeFollowsTheInsertState)
     headless_keys({KEY_INS, KEY_INS, KEY_INS, KEY_ESC});
     win_edit(w);
     // After each key: on, off, on, then Esc (insert still on).
-    EXPECT_EQ(shapes, (std::vector<std::int16_t>{CURSOR_LOWER_HALF, CURSOR_UNDERLINE, CURSOR_LOWER_HALF,
-                                                 CURSOR_LOWER_HALF}));
+    EXPECT_EQ(shapes,
+              (std::vector<std::int16_t>{CURSOR_LOWER_HALF, CURSOR_UNDERLINE, CURSOR_LOWER_HALF, CURSOR_LOWER_HALF}));
     EXPECT_EQ(win_saved_shape, CURSOR_BLOCK);
     EXPECT_EQ(drv_get_cursor_shape(), CURSOR_BLOCK);
 

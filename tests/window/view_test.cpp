@@ -15,6 +15,7 @@ std::int16_t log_leave(Window *w)
     hook_log += "L" + std::to_string(w->cur_field) + " ";
     return allow_leave ? 1 : 0;
 }
+// clang-format off
 const FieldHooks LOGGING_HOOKS = {
     .on_enter = log_enter,
     .on_leave = log_leave,
@@ -22,6 +23,7 @@ const FieldHooks LOGGING_HOOKS = {
     .on_load = nullptr,
     .on_store = nullptr,
 };
+// clang-format on
 
 class ViewTest : public WindowTest {
 protected:
@@ -80,10 +82,12 @@ struct AttrCase {
 
 TEST_F(ViewTest, FieldAttributeFollowsEditingCurrentAndOwnAttributes)
 {
+    // clang-format off
     const AttrCase cases[] = {
         {true, true, false, 0x70}, {true, true, true, 0x2B},   {true, false, false, 0x1E},
         {true, false, true, 0x1A}, {false, true, false, 0x1E}, {false, true, true, 0x1A},
     };
+    // clang-format on
     for (const AttrCase &c : cases) {
         SCOPED_TRACE(std::to_string(c.editing) + std::to_string(c.current) + std::to_string(c.own));
         Window *w = open(form(3, true));
@@ -114,12 +118,14 @@ TEST_F(ViewTest, FieldsAreClippedToTheViewport)
         std::int16_t scroll_col, width;
         const char *shown;  // screen columns 8 .. 17
     };
+    // clang-format off
     const Case cases[] = {
         {"whole", 0, 20, "....ABCDEF"},
         {"half off the left edge", 4, 20, "..CDEF...."},
         {"ends one column left of the viewport", 8, 20, ".........."},
         {"cut at the right edge", 0, 4, "....AB...."},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         scr_write_text(0, 0, "....................", 0x07, 20, 0);
@@ -199,13 +205,14 @@ TEST_F(ViewTest, SetFieldRepaintsBothFieldsAndMovesTheCursorWithoutHooks)
 struct ScrollCase {
     const char *name;
     std::int16_t rows, cols;
-    int hardware_lines;  // lines of the one drv_scroll, or 99 for none
+    int hardware_lines;             // lines of the one drv_scroll, or 99 for none
     int redraw_first, redraw_last;  // screen rows redrawn
 };
 
 TEST_F(ViewTest, ScrollMovesTheScreenAndRedrawsOnlyUncoveredRows)
 {
     // A 10-row viewport on screen rows 2 .. 11, starting at image row 15.
+    // clang-format off
     const ScrollCase cases[] = {
         {"down 3", 3, 0, 3, 9, 11},
         {"up 3", -3, 0, -3, 2, 4},
@@ -214,6 +221,7 @@ TEST_F(ViewTest, ScrollMovesTheScreenAndRedrawsOnlyUncoveredRows)
         {"diagonal", 1, 1, 99, 2, 11},
         {"sideways", 0, 2, 99, 2, 11},
     };
+    // clang-format on
     for (const ScrollCase &c : cases) {
         SCOPED_TRACE(c.name);
         drv_current = &default_driver;
@@ -276,9 +284,10 @@ TEST_F(ViewTest, ScrollingAOneRowStepOfA19RowViewerCostsOneScrollAndOneRow)
     }
     EXPECT_EQ(text_rows, std::vector<int>{w->bottom});
     EXPECT_EQ(rec.write_rows.size(), 3u);
-    std::printf("scroll by one line of a 19-row viewer: %zu drv_scroll, %zu drv_write_cells (%d cells), "
-                "%zu text row redrawn\n",
-                rec.scrolls.size(), rec.write_rows.size(), cells, text_rows.size());
+    std::printf(
+        "scroll by one line of a 19-row viewer: %zu drv_scroll, %zu drv_write_cells (%d cells), "
+        "%zu text row redrawn\n",
+        rec.scrolls.size(), rec.write_rows.size(), cells, text_rows.size());
 }
 
 TEST_F(ViewTest, TheCursorIsHiddenWhileItsSlotIsScrolledAway)
@@ -307,13 +316,14 @@ TEST_F(ViewTest, TheCursorIsHiddenWhileItsSlotIsScrolledAway)
 TEST_F(ViewTest, RevealScrollsJustEnoughToShowAField)
 {
     Image *image = keep(img_create());
-    img_printf(image, "@p[0,0]@f[A]@p[20,0]@f[B]@p[2,30]@f[CCCCC]@p[3,10]@f[DDDDDDDDDDDDDDDDDDDD]@p[25,50]x",
-               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    img_printf(image, "@p[0,0]@f[A]@p[20,0]@f[B]@p[2,30]@f[CCCCC]@p[3,10]@f[DDDDDDDDDDDDDDDDDDDD]@p[25,50]x", nullptr,
+               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     img_finish(image);
     struct Case {
         std::int16_t index, start_row, start_col;
         std::int16_t scroll_row, scroll_col;
     };
+    // clang-format off
     const Case cases[] = {
         {1, 0, 0, 11, 0},    // below: its row becomes the bottom row
         {0, 15, 0, 0, 0},    // above: its row becomes the top row
@@ -322,6 +332,7 @@ TEST_F(ViewTest, RevealScrollsJustEnoughToShowAField)
         {3, 0, 0, 0, 10},    // wider than the viewport: first column at the left edge, no further
         {2, 0, 15, 0, 15},   // already visible: nothing moves
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.index);
         Window *w = open(image);
@@ -346,6 +357,7 @@ struct NavCase {
 TEST_F(ViewTest, PagingAndScrollingChooseTheCurrentFieldByTheView)
 {
     // 40 rows with one field per row; viewport 10 rows.
+    // clang-format off
     const NavCase vertical[] = {
         {"page down", win_page_down, 0, 0, 0, WIN_CHANGED, 10, 0, 10},
         {"page down keeps a field in view", win_page_down, 12, 0, 0, WIN_CHANGED, 10, 0, 12},
@@ -363,6 +375,7 @@ TEST_F(ViewTest, PagingAndScrollingChooseTheCurrentFieldByTheView)
         {"scroll up 2", [](Window *w) { return win_scroll_up(w, 2); }, 19, 10, 0, WIN_CHANGED, 8, 0, 17},
         {"scroll up at the top", [](Window *w) { return win_scroll_up(w, 2); }, 0, 0, 0, WIN_UNCHANGED, 0, 0, 0},
     };
+    // clang-format on
     for (const NavCase &c : vertical) {
         SCOPED_TRACE(c.name);
         Window *w = open(form(40, true));
@@ -380,6 +393,7 @@ TEST_F(ViewTest, PagingAndScrollingChooseTheCurrentFieldByTheView)
     img_printf(row, "@f[AAAA]@p[0,20]@f[BBBB]@p[0,40]@f[CCCC]@p[0,60]@f[DDDD]@p[0,79]x", nullptr, nullptr, nullptr,
                nullptr, nullptr, nullptr, nullptr, nullptr);
     img_finish(row);
+    // clang-format off
     const NavCase horizontal[] = {
         {"scroll right 25", [](Window *w) { return win_scroll_right(w, 25); }, 0, 0, 0, WIN_CHANGED, 0, 25, 2},
         {"scroll right at the end", [](Window *w) { return win_scroll_right(w, 5); }, 3, 0, 60, WIN_UNCHANGED, 0,
@@ -388,6 +402,7 @@ TEST_F(ViewTest, PagingAndScrollingChooseTheCurrentFieldByTheView)
         {"scroll left keeps a field in view", [](Window *w) { return win_scroll_left(w, 5); }, 2, 0, 40,
          WIN_CHANGED, 0, 35, 2},
     };
+    // clang-format on
     for (const NavCase &c : horizontal) {
         SCOPED_TRACE(c.name);
         Window *w = open(row);

@@ -36,8 +36,8 @@ struct ScrollCall {
 // Driver calls seen since the recorder was installed or cleared.
 struct Recorder : DriverTap {
     std::vector<ScrollCall> scrolls;
-    std::vector<int> write_rows;  // row of each drv_write_cells call
-    std::vector<int> write_cols;  // its column
+    std::vector<int> write_rows;    // row of each drv_write_cells call
+    std::vector<int> write_cols;    // its column
     std::vector<int> write_counts;  // its cell count
     int begins = 0;
     int ends = 0;
@@ -72,8 +72,18 @@ inline void rec_write(std::int16_t row, std::int16_t col, const Cell *cells, std
     rec.write_counts.push_back(count);
     rec.pc.drv_write_cells(row, col, cells, count);
 }
-inline void rec_begin() { ++rec.calls; ++rec.begins; rec.pc.drv_begin_update(); }
-inline void rec_end() { ++rec.calls; ++rec.ends; rec.pc.drv_end_update(); }
+inline void rec_begin()
+{
+    ++rec.calls;
+    ++rec.begins;
+    rec.pc.drv_begin_update();
+}
+inline void rec_end()
+{
+    ++rec.calls;
+    ++rec.ends;
+    rec.pc.drv_end_update();
+}
 inline std::uint16_t rec_ticks()
 {
     ++rec.calls;
@@ -81,7 +91,11 @@ inline std::uint16_t rec_ticks()
     rec.events += 'T';
     return rec.pc.drv_ticks();
 }
-inline void rec_set_cursor(std::int16_t r, std::int16_t c) { ++rec.calls; rec.pc.drv_set_cursor(r, c); }
+inline void rec_set_cursor(std::int16_t r, std::int16_t c)
+{
+    ++rec.calls;
+    rec.pc.drv_set_cursor(r, c);
+}
 
 // Starts the PC driver, then installs a copy of its table that records calls.
 inline void install_recorder()
@@ -138,12 +152,12 @@ inline std::string screen_text(int row, int col, int n) { return headless_row(ro
 inline std::string fatal_pattern(int code) { return " " + std::to_string(code) + "\\."; }
 
 // The statement ends the process through fatal_error with that code (detail 0).
-#define EXPECT_FATAL(statement, code)                                       \
-    EXPECT_EXIT(                                                            \
-        {                                                                   \
-            stdout_to_stderr();                                             \
-            statement;                                                      \
-        },                                                                  \
+#define EXPECT_FATAL(statement, code)                                                                                  \
+    EXPECT_EXIT(                                                                                                       \
+        {                                                                                                              \
+            stdout_to_stderr();                                                                                        \
+            statement;                                                                                                 \
+        },                                                                                                             \
         ::testing::ExitedWithCode(EXIT_FATAL), fatal_pattern(code))
 
 class WindowTest : public ::testing::Test {

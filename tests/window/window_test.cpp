@@ -18,9 +18,9 @@ struct OpenCase {
 TEST_F(WindowRecordTest, OpenSizesTheViewportToTheImageClippedToTheScreen)
 {
     const OpenCase cases[] = {
-        {3, 10, 2, 9},     // smaller than the screen: the image's size at the corner
-        {25, 80, 24, 79},  // exactly the screen
-        {27, 100, 24, 79}, // larger: clipped
+        {3, 10, 2, 9},      // smaller than the screen: the image's size at the corner
+        {25, 80, 24, 79},   // exactly the screen
+        {27, 100, 24, 79},  // larger: clipped
     };
     for (const OpenCase &c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols));

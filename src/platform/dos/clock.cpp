@@ -6,8 +6,7 @@
 
 namespace {
 const char *const WEEKDAYS[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char *const MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char *const MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 bool g_fixed = false;
 std::tm g_fixed_time{};
@@ -35,8 +34,8 @@ std::size_t dos_date_time(char *text, std::size_t size)
     }
     int wday = now.tm_wday >= 0 && now.tm_wday < 7 ? now.tm_wday : 0;
     int mon = now.tm_mon >= 0 && now.tm_mon < 12 ? now.tm_mon : 0;
-    int n = std::snprintf(text, size, "%s %s %02d %02d:%02d:%02d %4d\n", WEEKDAYS[wday], MONTHS[mon],
-                          now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec, now.tm_year + 1900);
+    int n = std::snprintf(text, size, "%s %s %02d %02d:%02d:%02d %4d\n", WEEKDAYS[wday], MONTHS[mon], now.tm_mday,
+                          now.tm_hour, now.tm_min, now.tm_sec, now.tm_year + 1900);
     if (n < 0)
         n = 0;
     if (size == 0)

@@ -116,8 +116,8 @@ int headless_keys_left() { return static_cast<int>(script.size()); }
 
 void headless_set_time(int hour, int minute, int second, int hundredths)
 {
-    clock_now = {static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(minute),
-                 static_cast<std::uint8_t>(second), static_cast<std::uint8_t>(hundredths)};
+    clock_now = {static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(second),
+                 static_cast<std::uint8_t>(hundredths)};
 }
 
 std::string headless_row(int row) { return row_bytes(row, 0); }

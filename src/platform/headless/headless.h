@@ -30,6 +30,6 @@ std::string headless_row(int row);           // character bytes (CP437), one per
 std::vector<std::string> headless_screen();  // every row
 std::uint8_t headless_char(int row, int col);
 std::uint8_t headless_attr(int row, int col);
-std::string headless_attrs(int row);         // attribute bytes, one per column
-void headless_cursor(int *row, int *col);    // BIOS cursor position, page 0
-int headless_cursor_shape();                 // BIOS start and end scan lines, (start << 8) | end
+std::string headless_attrs(int row);       // attribute bytes, one per column
+void headless_cursor(int *row, int *col);  // BIOS cursor position, page 0
+int headless_cursor_shape();               // BIOS start and end scan lines, (start << 8) | end

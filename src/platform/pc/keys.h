@@ -91,10 +91,7 @@ constexpr bool key_is_printable(std::uint16_t key)
 }
 
 // The US scan code of a printable character (0x20 .. 0x7E), 0 for any other.
-constexpr std::uint8_t key_scan_code(std::uint8_t ch)
-{
-    return ch >= 0x20 && ch <= 0x7E ? KEY_US_SCAN[ch - 0x20] : 0;
-}
+constexpr std::uint8_t key_scan_code(std::uint8_t ch) { return ch >= 0x20 && ch <= 0x7E ? KEY_US_SCAN[ch - 0x20] : 0; }
 
 // The key that types ch: a printable character with its scan code, or
 // '\r' Enter, '\t' Tab, '\b' Backspace and Esc; 0 for a byte no key types alone.

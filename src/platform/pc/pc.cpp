@@ -72,8 +72,7 @@ void set_bda16(std::uint16_t offset, std::uint16_t value)
 bool ega_class() { return pc.adapter == PcAdapter::VGA || pc.adapter == PcAdapter::EGA; }
 
 // Columns of each mode 00h-13h; 0 where the mode does not exist.
-constexpr std::uint8_t MODE_COLUMNS[0x14] = {40, 40, 80, 80, 40, 40, 80, 80, 0, 0,
-                                             0,  0,  0,  40, 80, 80, 80, 80, 80, 40};
+constexpr std::uint8_t MODE_COLUMNS[0x14] = {40, 40, 80, 80, 40, 40, 80, 80, 0, 0, 0, 0, 0, 40, 80, 80, 80, 80, 80, 40};
 
 bool mode_supported(std::uint8_t mode)
 {
@@ -198,9 +197,7 @@ void scroll(bool up, const PcRegs &r)
 void video(PcRegs &r)
 {
     switch (r.h.ah) {
-    case 0x00:
-        set_mode(r.h.al);
-        break;
+    case 0x00: set_mode(r.h.al); break;
     case 0x01:
         bda8(BDA_CURSOR_START) = r.h.ch;
         bda8(BDA_CURSOR_END) = r.h.cl;
@@ -220,9 +217,7 @@ void video(PcRegs &r)
         r.h.cl = bda8(BDA_CURSOR_END);
         break;
     case 0x06:
-    case 0x07:
-        scroll(r.h.ah == 0x06, r);
-        break;
+    case 0x07: scroll(r.h.ah == 0x06, r); break;
     case 0x0F:
         r.h.al = bda8(BDA_MODE);
         r.h.ah = static_cast<std::uint8_t>(bda16(BDA_COLUMNS));
@@ -240,16 +235,15 @@ void video(PcRegs &r)
         if (!ega_class())
             break;  // an adapter without the function leaves the registers as they were
         if (r.h.bl == 0x10) {
-            r.h.bh = 0;     // colour
-            r.h.bl = 3;     // 256 KiB
+            r.h.bh = 0;  // colour
+            r.h.bl = 3;  // 256 KiB
             r.h.ch = 0;
             r.h.cl = 9;
         } else if (r.h.bl == 0x20) {
             pc.print_screen_alt = true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -306,8 +300,7 @@ void keyboard(PcRegs &r)
         pc.last_poll_empty = false;
         r.h.al = bda8(BDA_SHIFT);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -386,10 +379,8 @@ std::uint8_t pc_inportb(std::uint16_t port)
             pc.read_high_next = !pc.read_high_next;
         return static_cast<std::uint8_t>(high ? pc.divisor >> 8 : pc.divisor);
     }
-    case 0x61:
-        return pc.port61;
-    default:
-        return 0xFF;
+    case 0x61: return pc.port61;
+    default: return 0xFF;
     }
 }
 
@@ -415,8 +406,7 @@ void pc_outportb(std::uint16_t port, std::uint8_t value)
         pc.port61 = value;
         update_speaker();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

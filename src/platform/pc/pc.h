@@ -65,11 +65,11 @@ unsigned long pc_status_reads();
 
 // Front end side: what the screen shows, for drawing it.
 struct PcVideoState {
-    std::uint8_t mode;          // current video mode
-    int columns;                // text columns
-    int rows;                   // text rows
-    std::uint16_t segment;      // text buffer segment (0xB800 or 0xB000; 0 in a mode without one)
-    std::uint8_t cursor_row;    // page 0 cursor position
+    std::uint8_t mode;        // current video mode
+    int columns;              // text columns
+    int rows;                 // text rows
+    std::uint16_t segment;    // text buffer segment (0xB800 or 0xB000; 0 in a mode without one)
+    std::uint8_t cursor_row;  // page 0 cursor position
     std::uint8_t cursor_col;
     std::uint8_t cursor_start;  // cursor start scan line (bit 5 set: cursor off)
     std::uint8_t cursor_end;    // cursor end scan line

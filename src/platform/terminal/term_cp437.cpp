@@ -6,6 +6,7 @@
 
 using A = TermAcs;
 
+// clang-format off
 const TermFallback term_cp437_fallback[256] = {
     {' ', A::NONE}, {'o', A::NONE}, {'o', A::NONE}, {'*', A::NONE}, {'*', A::DIAMOND}, {'*', A::NONE}, {'o', A::NONE}, {'*', A::BULLET},
     {'o', A::NONE}, {'o', A::NONE}, {'o', A::NONE}, {'m', A::NONE}, {'f', A::NONE}, {'d', A::NONE}, {'d', A::NONE}, {'*', A::NONE},
@@ -40,6 +41,7 @@ const TermFallback term_cp437_fallback[256] = {
     {'=', A::NONE}, {'+', A::PLMINUS}, {'>', A::GEQUAL}, {'<', A::LEQUAL}, {'(', A::NONE}, {')', A::NONE}, {'/', A::NONE}, {'~', A::NONE},
     {'o', A::DEGREE}, {'.', A::BULLET}, {'.', A::NONE}, {'v', A::NONE}, {'n', A::NONE}, {'2', A::NONE}, {'#', A::BLOCK}, {' ', A::NONE},
 };
+// clang-format on
 
 int term_cp437_from_unicode(char32_t c)
 {

@@ -1,5 +1,7 @@
 // Code page 437 as the terminal shows it: the glyphs of platform/pc/cp437.h,
 // and a plain fallback for terminals whose locale is not UTF-8.
+// The tables below are laid out by hand, row by row.
+// clang-format off
 #pragma once
 #include <cstdint>
 
@@ -21,3 +23,4 @@ extern const TermFallback term_cp437_fallback[256];
 
 // The byte whose glyph is c, or -1 when code page 437 has none (U+0020 gives 0x20).
 int term_cp437_from_unicode(char32_t c);
+// clang-format on

@@ -41,14 +41,29 @@ struct Guard {
     int crash_status;
 };
 
-Guard guard = {.active = 0, .tty_in = -1, .tty_out = -1, .saved_in = {}, .saved_out = {}, .have_in = false,
-               .have_out = false, .real_out = -1, .real_err = -1, .held_out = -1, .held_err = -1, .reset = {},
-               .reset_length = 0, .wake_fd = -1, .events = 0, .in_output = 0, .deferred_signal = 0,
-               .crash_line = nullptr, .crash_status = 0};
+Guard guard = {.active = 0,
+               .tty_in = -1,
+               .tty_out = -1,
+               .saved_in = {},
+               .saved_out = {},
+               .have_in = false,
+               .have_out = false,
+               .real_out = -1,
+               .real_err = -1,
+               .held_out = -1,
+               .held_err = -1,
+               .reset = {},
+               .reset_length = 0,
+               .wake_fd = -1,
+               .events = 0,
+               .in_output = 0,
+               .deferred_signal = 0,
+               .crash_line = nullptr,
+               .crash_status = 0};
 
 // Every signal whose default action ends the process, the crash signals aside.
-const int fatal_signals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
-                             SIGALRM,   SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+const int fatal_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                             SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 const int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 char alt_stack[64 * 1024];

@@ -1,6 +1,8 @@
 // Key decoding: bytes from the terminal to PC key codes. Escape sequences are
 // delimited by the CSI and SS3 grammar first, then looked up in the terminfo
 // entries, then in the built-in table, and last read in their general form.
+// The tables below are laid out by hand, row by row.
+// clang-format off
 #include "platform/terminal/term_keys.h"
 
 #include <cstring>
@@ -543,3 +545,4 @@ bool term_keys_known(std::uint16_t code)
             return true;
     return code == KEYPAD_EQUALS;
 }
+// clang-format on

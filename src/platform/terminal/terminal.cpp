@@ -39,11 +39,11 @@ constexpr int SHADOW_SIDE = 256;  // rows and columns are 8-bit on the PC
 constexpr int RESET_MAX = 512;
 
 struct Front {
-    bool started;    // attached to the PC, the screen up
-    bool holding;    // the guard holds the terminal (term_start on, or the check)
+    bool started;  // attached to the PC, the screen up
+    bool holding;  // the guard holds the terminal (term_start on, or the check)
     bool exit_hooked;
-    bool checked;    // term_require_terminal found the terminal usable
-    bool broken;     // curses ended the process: it is not to be used again
+    bool checked;  // term_require_terminal found the terminal usable
+    bool broken;   // curses ended the process: it is not to be used again
     bool utf8;
     int in_fd;   // where keys come from (standard input)
     int out_fd;  // curses' own copy of the terminal on standard output
@@ -53,9 +53,9 @@ struct Front {
     TermKeys keys;
     int esc_delay_ms;
     TermShapeWay shape_way;
-    char shape_reset[64];     // puts the terminal's own cursor shape back
-    bool acs_arrows;          // the line-drawing set's arrows are arrows
-    char reset[RESET_MAX];    // the way out (term_info_reset)
+    char shape_reset[64];   // puts the terminal's own cursor shape back
+    bool acs_arrows;        // the line-drawing set's arrows are arrows
+    char reset[RESET_MAX];  // the way out (term_info_reset)
     int reset_length;
     std::uint8_t input[INPUT_MAX];
     int input_length;
@@ -171,10 +171,22 @@ chtype fallback_char(std::uint8_t byte)
     case TermAcs::DIAMOND: return ACS_DIAMOND;
     case TermAcs::DEGREE: return ACS_DEGREE;
     case TermAcs::PLMINUS: return ACS_PLMINUS;
-    case TermAcs::LARROW: if (front.acs_arrows) return ACS_LARROW; break;
-    case TermAcs::RARROW: if (front.acs_arrows) return ACS_RARROW; break;
-    case TermAcs::UARROW: if (front.acs_arrows) return ACS_UARROW; break;
-    case TermAcs::DARROW: if (front.acs_arrows) return ACS_DARROW; break;
+    case TermAcs::LARROW:
+        if (front.acs_arrows)
+            return ACS_LARROW;
+        break;
+    case TermAcs::RARROW:
+        if (front.acs_arrows)
+            return ACS_RARROW;
+        break;
+    case TermAcs::UARROW:
+        if (front.acs_arrows)
+            return ACS_UARROW;
+        break;
+    case TermAcs::DARROW:
+        if (front.acs_arrows)
+            return ACS_DARROW;
+        break;
     case TermAcs::LEQUAL: return ACS_LEQUAL;
     case TermAcs::GEQUAL: return ACS_GEQUAL;
     case TermAcs::PI: return ACS_PI;
@@ -340,8 +352,8 @@ void decode_input(bool timed_out)
 // Reads what the terminal sent; false when it is gone.
 bool read_input()
 {
-    ssize_t n = read(front.in_fd, front.input + front.input_length,
-                     static_cast<std::size_t>(INPUT_MAX - front.input_length));
+    ssize_t n =
+        read(front.in_fd, front.input + front.input_length, static_cast<std::size_t>(INPUT_MAX - front.input_length));
     if (n > 0) {
         front.input_length += static_cast<int>(n);
         front.last_byte_ms = now_ms();
@@ -385,8 +397,7 @@ void fe_pump_input(int timeout_ms)
             term_guard_die(SIGHUP);  // the terminal hung up
         if (ready > 0 && (fds[1].revents & POLLIN)) {
             char drain[64];
-            while (read(front.wake[0], drain, sizeof drain) > 0) {
-            }
+            while (read(front.wake[0], drain, sizeof drain) > 0) {}
         }
         handle_events();
         decode_input(false);

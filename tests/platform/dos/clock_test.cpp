@@ -21,10 +21,8 @@ TEST(DosClock, FixedClockGivesTheHeaderFormat)
         int year, month, day, hour, minute, second;
         const char *text;
     } cases[] = {
-        {1988, 3, 1, 10, 4, 5, "Tue Mar 01 10:04:05 1988\n"},
-        {2000, 2, 29, 0, 0, 0, "Tue Feb 29 00:00:00 2000\n"},
-        {2026, 12, 31, 23, 59, 59, "Thu Dec 31 23:59:59 2026\n"},
-        {1970, 1, 1, 12, 30, 7, "Thu Jan 01 12:30:07 1970\n"},
+        {1988, 3, 1, 10, 4, 5, "Tue Mar 01 10:04:05 1988\n"},     {2000, 2, 29, 0, 0, 0, "Tue Feb 29 00:00:00 2000\n"},
+        {2026, 12, 31, 23, 59, 59, "Thu Dec 31 23:59:59 2026\n"}, {1970, 1, 1, 12, 30, 7, "Thu Jan 01 12:30:07 1970\n"},
         {2024, 6, 9, 8, 0, 0, "Sun Jun 09 08:00:00 2024\n"},
     };
     for (const Case &c : cases) {
@@ -37,8 +35,9 @@ TEST(DosClock, FixedClockGivesTheHeaderFormat)
 TEST(DosClock, RealClockHasTheSameShape)
 {
     dos_clock_unfix();
-    std::regex shape("(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                     "[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
+    std::regex shape(
+        "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+        "[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
     EXPECT_TRUE(std::regex_match(date_text(), shape)) << date_text();
 }
 

@@ -45,12 +45,11 @@ TEST(DosMatch, PatternTable)
         const char *name;
         bool match;
     } cases[] = {
-        {"*.H", "util.h", true},   {"*.H", "UTIL.H", true},     {"*.H", "util.hh", false},
-        {"*.H", "util.c", false},  {"*.H", "util", false},      {"*.H", "a.b.h", true},
-        {"*.H", "h", false},       {"*.C", "x.c", true},        {"*.C", "x.cpp", false},
-        {"*.C", "x.c.bak", false}, {"*.C", ".c", true},         {"?.C", "ab.c", false},
-        {"?.C", "a.c", true},      {"A*.C", "abc.C", true},     {"A*.C", "bac.c", false},
-        {"*.*", "noext", true},    {"*X*.C", "aaXbb.c", true},  {"*X*.C", "aabb.c", false},
+        {"*.H", "util.h", true},    {"*.H", "UTIL.H", true},    {"*.H", "util.hh", false}, {"*.H", "util.c", false},
+        {"*.H", "util", false},     {"*.H", "a.b.h", true},     {"*.H", "h", false},       {"*.C", "x.c", true},
+        {"*.C", "x.cpp", false},    {"*.C", "x.c.bak", false},  {"*.C", ".c", true},       {"?.C", "ab.c", false},
+        {"?.C", "a.c", true},       {"A*.C", "abc.C", true},    {"A*.C", "bac.c", false},  {"*.*", "noext", true},
+        {"*X*.C", "aaXbb.c", true}, {"*X*.C", "aabb.c", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(dos_match(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;

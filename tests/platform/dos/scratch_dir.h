@@ -53,8 +53,7 @@ protected:
         dos_fail_off();
         ASSERT_EQ(chdir(old_cwd_), 0);
         nftw(
-            dir_.c_str(),
-            [](const char *path, const struct stat *, int, struct FTW *) { return remove(path); }, 16,
+            dir_.c_str(), [](const char *path, const struct stat *, int, struct FTW *) { return remove(path); }, 16,
             FTW_DEPTH | FTW_PHYS);
     }
 

@@ -31,7 +31,9 @@ TEST_F(DosTextStream, DropsCarriageReturnsAndStopsAtCtrlZ)
     } cases[] = {
         {"a\r\nb\r\n", "a\nb\n"},
         {"a\rb", "ab"},
-        {"ab\x1a" "cd", "ab"},
+        {"ab\x1a"
+         "cd",
+         "ab"},
         {"\x1a", ""},
         {"", ""},
         {std::string("a\0b", 3), std::string("a\0b", 3)},

@@ -1,4 +1,6 @@
 // PC attributes on 16-colour, 8-colour and monochrome terminals.
+// The tables below are laid out by hand, row by row.
+// clang-format off
 #include <gtest/gtest.h>
 
 #include <curses.h>
@@ -135,3 +137,4 @@ TEST(Colour, MonochromeShowsTheHighlight)
 }
 
 }  // namespace
+// clang-format on

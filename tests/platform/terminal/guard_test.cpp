@@ -10,8 +10,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -138,8 +138,7 @@ protected:
         fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
         char block[1024];
         std::memset(block, '.', sizeof block);
-        while (write(1, block, sizeof block) > 0) {
-        }
+        while (write(1, block, sizeof block) > 0) {}
         fcntl(1, F_SETFL, fcntl(1, F_GETFL) & ~O_NONBLOCK);
         take_terminal(true);
         const char line[] = "held line\n";
@@ -171,8 +170,8 @@ using GuardDeathTest = Guard;
 
 TEST_F(GuardDeathTest, EveryTerminatingSignalRestoresAndEndsByItself)
 {
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                           SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+    const int signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                           SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
     for (int sig : signals) {
         SCOPED_TRACE(strsignal(sig));
         EXPECT_EXIT(

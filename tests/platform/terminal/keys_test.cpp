@@ -1,4 +1,6 @@
 // Decoding terminal input into PC key codes.
+// The tables below are laid out by hand, row by row.
+// clang-format off
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -252,3 +254,4 @@ TEST(KeyPrint, FailuresNameTheKeys)
 }
 
 }  // namespace
+// clang-format on

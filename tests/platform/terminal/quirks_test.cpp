@@ -34,7 +34,8 @@ TEST(Quirks, CursorShapeWay)
         {nullptr, nullptr, false, W::NONE},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.term ? c.term : "(unset)") << " TMUX=" << (c.tmux_env ? c.tmux_env : "-"));
+        SCOPED_TRACE(testing::Message() << (c.term ? c.term : "(unset)")
+                                        << " TMUX=" << (c.tmux_env ? c.tmux_env : "-"));
         EXPECT_EQ(term_quirks_shape_way(c.term, c.tmux_env, c.has_ss), c.way);
     }
 }
@@ -45,9 +46,9 @@ TEST(Quirks, LineDrawingArrows)
         const char *term;
         bool arrows;
     } cases[] = {
-        {"linux", true},          {"linux-16color", true}, {"rxvt-unicode-256color", true},
-        {"screen", false},        {"screen-256color", false}, {"tmux-256color", false},
-        {"xterm-256color", false}, {"vt100", false},         {"linuxish", false},
+        {"linux", true},           {"linux-16color", true},    {"rxvt-unicode-256color", true},
+        {"screen", false},         {"screen-256color", false}, {"tmux-256color", false},
+        {"xterm-256color", false}, {"vt100", false},           {"linuxish", false},
         {nullptr, false},
     };
     for (const auto &c : cases) {

@@ -12,9 +12,9 @@ TEST(ScreenLayout, CentredWhenLargerCutWhenSmaller)
     const struct {
         int term_rows, term_cols, top, left, rows, cols;
     } cases[] = {
-        {25, 80, 0, 0, 25, 80},  {30, 100, 2, 10, 25, 80}, {24, 80, 0, 0, 24, 80}, {20, 70, 0, 0, 20, 70},
-        {26, 81, 0, 0, 25, 80},  {27, 83, 1, 1, 25, 80},   {60, 200, 17, 60, 25, 80}, {1, 1, 0, 0, 1, 1},
-        {40, 60, 7, 0, 25, 60},  {0, 0, 0, 0, 0, 0},
+        {25, 80, 0, 0, 25, 80}, {30, 100, 2, 10, 25, 80}, {24, 80, 0, 0, 24, 80},    {20, 70, 0, 0, 20, 70},
+        {26, 81, 0, 0, 25, 80}, {27, 83, 1, 1, 25, 80},   {60, 200, 17, 60, 25, 80}, {1, 1, 0, 0, 1, 1},
+        {40, 60, 7, 0, 25, 60}, {0, 0, 0, 0, 0, 0},
     };
     for (const auto &c : cases) {
         TermLayout l = term_screen_layout(c.term_rows, c.term_cols, 25, 80);
@@ -33,9 +33,9 @@ TEST(ScreenCursor, DriverShapesOnEveryAdapter)
         std::int16_t code;
         TermCursor shape;
     } shapes[] = {
-        {CURSOR_HIDDEN, TermCursor::HIDDEN},           {CURSOR_BLOCK, TermCursor::BLOCK},
-        {CURSOR_LOWER_HALF, TermCursor::LOWER_HALF},   {CURSOR_BOTTOM_LINE, TermCursor::UNDERLINE},
-        {CURSOR_MIDDLE, TermCursor::MIDDLE},           {CURSOR_UNDERLINE, TermCursor::UNDERLINE},
+        {CURSOR_HIDDEN, TermCursor::HIDDEN},         {CURSOR_BLOCK, TermCursor::BLOCK},
+        {CURSOR_LOWER_HALF, TermCursor::LOWER_HALF}, {CURSOR_BOTTOM_LINE, TermCursor::UNDERLINE},
+        {CURSOR_MIDDLE, TermCursor::MIDDLE},         {CURSOR_UNDERLINE, TermCursor::UNDERLINE},
     };
     const PcAdapter adapters[] = {PcAdapter::VGA, PcAdapter::EGA, PcAdapter::CGA, PcAdapter::MONO};
     TermLayout full = term_screen_layout(25, 80, 25, 80);
