@@ -121,7 +121,8 @@ int scr_save_rect(std::int16_t top, std::int16_t left, std::int16_t bottom, std:
     if (width > 0) {
         Cell *cells = block_cells(block);
         for (int r = top; r <= bottom; ++r)
-            drv_read_cells(static_cast<std::int16_t>(r), left, cells + static_cast<std::size_t>(r - top) * width,
+            drv_read_cells(static_cast<std::int16_t>(r), left,
+                           cells + static_cast<std::size_t>(r - top) * static_cast<std::size_t>(width),
                            static_cast<std::int16_t>(width));
     }
     ++saved_depth;
@@ -143,7 +144,7 @@ void scr_restore_rect(std::int16_t top, std::int16_t left, std::int16_t bottom, 
         Cell *cells = block_cells(block);
         for (int r = top; r <= bottom; ++r)
             drv_write_cells(static_cast<std::int16_t>(r), left,
-                            cells + static_cast<std::size_t>(r - top) * block->width, n);
+                            cells + static_cast<std::size_t>(r - top) * static_cast<std::size_t>(block->width), n);
     }
     drv_set_cursor(block->cursor_row, block->cursor_col);
     drv_set_cursor_shape(block->cursor_shape);

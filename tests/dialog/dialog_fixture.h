@@ -31,6 +31,13 @@ struct Shot {
     int cursor_shape;  // BIOS scan lines, (start << 8) | end
 };
 
+// The attribute and the character of one cell of a shot.
+inline std::uint8_t shot_attr(const Shot &s, int row, int col)
+{
+    return static_cast<std::uint8_t>(s.attrs[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
+}
+inline const std::string &shot_char_row(const Shot &s, int row) { return s.rows[static_cast<std::size_t>(row)]; }
+
 inline Shot take_shot()
 {
     Shot s;
@@ -126,16 +133,16 @@ inline void dialog_reset()
 inline std::vector<std::string> pattern_rows()
 {
     std::vector<std::string> rows(25, std::string(80, ' '));
-    for (int r = 0; r < 25; ++r)
-        for (int c = 0; c < 80; ++c)
-            rows[r][c] = pattern_char(r, c);
+    for (std::size_t r = 0; r < 25; ++r)
+        for (std::size_t c = 0; c < 80; ++c)
+            rows[r][c] = pattern_char(static_cast<int>(r), static_cast<int>(c));
     return rows;
 }
 
 // Writes text over rows from (row, col) on.
 inline void overlay(std::vector<std::string> &rows, int row, int col, const std::string &text)
 {
-    rows[row].replace(static_cast<std::size_t>(col), text.size(), text);
+    rows[static_cast<std::size_t>(row)].replace(static_cast<std::size_t>(col), text.size(), text);
 }
 
 // n copies of byte ch.
@@ -163,7 +170,7 @@ inline bool attrs_all(const Shot &s, int top, int left, int bottom, int right, s
 {
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c)
-            if (static_cast<std::uint8_t>(s.attrs[r][c]) != attr)
+            if (shot_attr(s, r, c) != attr)
                 return false;
     return true;
 }
@@ -175,7 +182,7 @@ inline bool screen_is_pattern()
         return false;
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c)
-            if (static_cast<std::uint8_t>(s.attrs[r][c]) != pattern_attr(r, c))
+            if (shot_attr(s, r, c) != pattern_attr(r, c))
                 return false;
     return true;
 }

@@ -48,7 +48,7 @@ TEST_F(MenuTest, LayoutUnderATitledFrame)
     for (int c = 23; c <= 56; ++c)
         for (int r = 15; r <= 21; ++r) {
             bool highlight = r == 18 && c >= 27 && c <= 40;
-            EXPECT_EQ(static_cast<std::uint8_t>(s.attrs[r][c]), highlight ? 0x74 : 0x47) << r << "," << c;
+            EXPECT_EQ(shot_attr(s, r, c), highlight ? 0x74 : 0x47) << r << "," << c;
         }
     EXPECT_TRUE(screen_is_pattern());
     EXPECT_EQ(saved_depth, 0);
@@ -69,14 +69,17 @@ TEST_F(MenuTest, LongTitleIsCutToKeepTheItemsOnTheScreen)
         int last = static_cast<int>(rows.size()) - 1;
         int item_row = -1;
         for (int r = 0; r <= last; ++r)
-            if (rows[r].find("IGNORE THIS FILE") != std::string::npos)
+            if (rows[static_cast<std::size_t>(r)].find("IGNORE THIS FILE") != std::string::npos)
                 item_row = r;
         ASSERT_GE(item_row, 0);
-        EXPECT_EQ(rows[item_row - 3].find("COMPILE INTO THE PROJECT LIBRARY") != std::string::npos, true);
-        EXPECT_NE(rows[item_row + 1].find("\xD4"), std::string::npos);  // the frame's bottom corner
+        EXPECT_EQ(rows[static_cast<std::size_t>(item_row - 3)].find("COMPILE INTO THE PROJECT LIBRARY") !=
+                      std::string::npos,
+                  true);
+        EXPECT_NE(rows[static_cast<std::size_t>(item_row + 1)].find("\xD4"),
+                  std::string::npos);  // the frame's bottom corner
         std::string shown;
         for (int r = 16; r < item_row - 4; ++r)
-            shown += rows[r];
+            shown += rows[static_cast<std::size_t>(r)];
         EXPECT_EQ(shown.find('~') != std::string::npos, title.size() > 3 * 40);
     }
 }
@@ -133,7 +136,7 @@ TEST_F(MenuTest, HighlightFollowsTheHotkey)
     const Shot &s = tap.shots[1];
     EXPECT_EQ(s.rows[20].substr(22, 33), disposition_items[2]);
     for (int r = 18; r <= 21; ++r)
-        EXPECT_EQ(static_cast<std::uint8_t>(s.attrs[r][23]), r == 20 ? 0x47 : 0x74) << r;
+        EXPECT_EQ(shot_attr(s, r, 23), r == 20 ? 0x47 : 0x74) << r;
 }
 
 struct ScrollCase {
@@ -177,7 +180,7 @@ TEST_F(MenuTest, LongListScrolls)
         EXPECT_EQ(s.rows[7][34], c.top_item > 1 ? '\x1E' : ' ');
         EXPECT_EQ(s.rows[16][34], c.top_item < 6 ? '\x1F' : ' ');
         int highlighted = 7 + c.result - c.top_item;
-        EXPECT_EQ(static_cast<std::uint8_t>(s.attrs[highlighted][38]), 0xF1);
+        EXPECT_EQ(shot_attr(s, highlighted, 38), 0xF1);
         EXPECT_TRUE(screen_is_pattern());
     }
 }

@@ -48,7 +48,7 @@ TEST_F(StatusTest, SecondCallGivesBackTheFirstArea)
     EXPECT_EQ(saved_depth, 1);
     for (int r = 2; r <= 4; ++r)
         for (int c = 2; c <= 20; ++c)
-            EXPECT_EQ(static_cast<std::uint8_t>(s.attrs[r][c]), pattern_attr(r, c)) << r << "," << c;
+            EXPECT_EQ(shot_attr(s, r, c), pattern_attr(r, c)) << r << "," << c;
 
     // A shorter text in the same place leaves nothing of the longer one.
     dlg_status("a much longer text", 0, 0, DLG_AUTO, DLG_AUTO, 0x1F, win_double_frame);

@@ -62,7 +62,8 @@ std::vector<std::string> framed(const char *title, const std::vector<std::string
             arrow = "▲";
         if (r == 18 && down)
             arrow = "▼";
-        picture_overlay(picture, 4 + r, 3, {std::string("│") + arrow + "│" + pad(view_rows[r], 70) + "║"});
+        picture_overlay(picture, 4 + r, 3,
+                        {std::string("│") + arrow + "│" + pad(view_rows[static_cast<std::size_t>(r)], 70) + "║"});
     }
     picture_overlay(picture, 23, 3, {"╘════════════════════════════════════════════════════════════════════════╝"});
     return picture;
@@ -391,7 +392,7 @@ TEST_F(ViewerLimitTest, TextsPastTheImageLimitsAreShownCut)
         view(c.text, "BIG.C");
         ASSERT_EQ(tap.shots.size(), 2u);
         // The viewport spans screen columns 6 .. 75.
-        EXPECT_EQ(tap.shots[1].rows[c.row].substr(6, 70), pad(c.shown, 70));
+        EXPECT_EQ(shot_char_row(tap.shots[1], c.row).substr(6, 70), pad(c.shown, 70));
         EXPECT_TRUE(screen_is_pattern());
     }
 }

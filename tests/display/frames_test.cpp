@@ -141,7 +141,7 @@ TEST(SavedRects, SaveOverwriteRestore)
     EXPECT_EQ(counting.writes, std::vector<int>(8, 36)) << "one write per row";
     EXPECT_EQ(screen_cells(), before);
     for (int r = 0; r < 25; ++r)
-        EXPECT_EQ(headless_attrs(r), attrs_before[r]) << "row " << r;
+        EXPECT_EQ(headless_attrs(r), attrs_before[static_cast<std::size_t>(r)]) << "row " << r;
     const Cursor now = cursor_now();
     EXPECT_EQ(now.row, saved_cursor.row);
     EXPECT_EQ(now.col, saved_cursor.col);
@@ -218,7 +218,7 @@ TEST(SavedRects, RestoreClipsToTheSavedBlock)
         scr_restore_rect(c.top, c.left, c.bottom, c.right);
         EXPECT_EQ(counting.writes, c.writes);
         for (int r = 0; r < 5; ++r)
-            EXPECT_EQ(headless_row(r).substr(0, 6), c.rows[r]) << "row " << r;
+            EXPECT_EQ(headless_row(r).substr(0, 6), c.rows[static_cast<std::size_t>(r)]) << "row " << r;
     }
 }
 

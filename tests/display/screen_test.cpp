@@ -20,7 +20,10 @@ void dotted_screen()
         counting.pc.drv_write_cells(r, 0, dots, 80);
 }
 
-std::string attrs_of(int row, int col, int n) { return headless_attrs(row).substr(col, n); }
+std::string attrs_of(int row, int col, int n)
+{
+    return headless_attrs(row).substr(static_cast<std::size_t>(col), static_cast<std::size_t>(n));
+}
 
 }  // namespace
 
@@ -55,13 +58,13 @@ TEST(ScreenWriteText, RunsArePaddedClippedAndWrittenOnce)
         const char *text = c.text.c_str();
         EXPECT_EQ(scr_write_text(c.row, c.col, text, 0x1F, c.width, c.stop), text + c.stopped_at);
         if (c.row < 25) {
-            EXPECT_EQ(headless_row(c.row).substr(c.col, c.row_after.size()), c.row_after);
+            EXPECT_EQ(headless_row(c.row).substr(static_cast<std::size_t>(c.col), c.row_after.size()), c.row_after);
             EXPECT_EQ(headless_row(c.row + 1), std::string(80, '.')) << "a run never wraps";
         }
         if (c.written) {
             ASSERT_EQ(counting.writes.size(), 1u);
             EXPECT_EQ(counting.writes[0], c.written);
-            EXPECT_EQ(attrs_of(c.row, c.col, c.written), std::string(c.written, '\x1F'));
+            EXPECT_EQ(attrs_of(c.row, c.col, c.written), std::string(static_cast<std::size_t>(c.written), '\x1F'));
         } else {
             EXPECT_TRUE(counting.writes.empty());
         }

@@ -84,8 +84,8 @@ TEST(Quarantine, AgreesWithAModelOverRandomUse)
         std::set<const void *> expected(held_model.begin(), held_model.end());
         expected.insert(released_model.begin(), released_model.end());
         expected.erase(nullptr);
-        for (const void *p : addresses)
-            ASSERT_EQ(quarantine_knows(&q, p), expected.count(p) ? 1 : 0) << "step " << step;
+        for (const void *a : addresses)
+            ASSERT_EQ(quarantine_knows(&q, a), expected.count(a) ? 1 : 0) << "step " << step;
     }
 }
 
