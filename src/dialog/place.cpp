@@ -120,7 +120,8 @@ int send_title(Window *w, const char *title, std::int16_t row)
     std::size_t keep = std::strlen(title);
     if (keep > DLG_TITLE_MAX)
         keep = DLG_TITLE_MAX;
-    std::size_t step = static_cast<std::size_t>(w->right - w->left + 1);
+    int width = w->right - w->left + 1;
+    std::size_t step = static_cast<std::size_t>(width);
     while (win_frame_height(w) > room && keep > 0) {
         keep = keep > step ? keep - step : 0;
         std::memcpy(cut, title, keep);
