@@ -171,3 +171,5 @@ void gen_unix_write_trailer()
     gen_write("\n.PHONY: all clean\n");
     gen_write_trailer_lines(EOL);
 }
+
+void gen_unix_write_command_name(const char *text) { write_command_name(text); }

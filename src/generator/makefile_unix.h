@@ -17,3 +17,5 @@ void gen_unix_write_compile_rules();
 void gen_unix_write_library_rule();
 // clean, .PHONY and the closing comments.
 void gen_unix_write_trailer();
+// Writes text as one word of a command line, as the rules above write names.
+void gen_unix_write_command_name(const char *text);

@@ -3,7 +3,6 @@ see every byte it writes and type the bytes a user's keys send."""
 
 import fcntl
 import os
-import platform
 import select
 import signal
 import struct
@@ -11,10 +10,38 @@ import subprocess
 import termios
 import time
 
-# The system calls a program can wait for a key in, by machine: poll's
-# timeout is its third argument, ppoll's a pointer (none: no timeout).
-POLL = {"x86_64": 7}.get(platform.machine())
-PPOLL = {"x86_64": 271, "aarch64": 73, "riscv64": 73}.get(platform.machine())
+# The system calls a program can wait for a key in, by machine (the numbers
+# of /proc/PID/syscall): poll, whose timeout is its third argument, and
+# ppoll, whose timeout is a pointer there (null: no timeout). The newer
+# machines have no poll; 32-bit ones have a ppoll with 64-bit times as well.
+KEY_WAIT_CALLS = {
+    "x86_64": ({7}, {271}),
+    "i386": ({168}, {309, 414}),
+    "i686": ({168}, {309, 414}),
+    "aarch64": (set(), {73}),
+    "riscv64": (set(), {73}),
+    "armv7l": ({168}, {336, 414}),
+}.get(os.uname().machine)
+
+
+def waits_for_key(pid):
+    """True while the process sleeps in poll or ppoll with no timeout, as the
+    terminal front end does only when it waits for a key: whatever it had to
+    send for the last one is written by then. None where that cannot be seen:
+    /proc does not show it (some sandboxes hide it), or the machine is not in
+    KEY_WAIT_CALLS."""
+    if KEY_WAIT_CALLS is None:
+        return None
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            fields = f.read().split()
+    except OSError:
+        return None
+    if len(fields) < 4 or not fields[0].isdigit():
+        return False  # "running", or not in a system call
+    polls, ppolls = KEY_WAIT_CALLS
+    call, timeout = int(fields[0]), int(fields[3], 16)
+    return (call in polls and timeout & 0xFFFFFFFF == 0xFFFFFFFF) or (call in ppolls and timeout == 0)
 
 
 class PtyProgram:
@@ -74,19 +101,8 @@ class PtyProgram:
         return bytes(got) if all(n in got for n in needles) else None
 
     def waits_for_key(self):
-        """True while the program sleeps in poll with no timeout, as the
-        terminal front end does only when it waits for a key: whatever it
-        had to send for the last one is written by then. None where /proc
-        does not show it (some sandboxes hide it)."""
-        try:
-            with open(f"/proc/{self.process.pid}/syscall") as f:
-                fields = f.read().split()
-        except OSError:
-            return None
-        if len(fields) < 4 or not fields[0].isdigit():
-            return False  # "running", or not in a system call
-        call, timeout = int(fields[0]), int(fields[3], 16)
-        return (call == POLL and timeout & 0xFFFFFFFF == 0xFFFFFFFF) or (call == PPOLL and timeout == 0)
+        """waits_for_key of the program."""
+        return waits_for_key(self.process.pid)
 
     def settle(self, limit_s=20):
         """Collects output until the program waits for a key and all it wrote

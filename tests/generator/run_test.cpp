@@ -159,6 +159,27 @@ TEST_F(GenRunDeathTest, NoSourcesEndWithStatus94)
     EXPECT_FALSE(exists("TMP1.$$$"));
 }
 
+TEST_F(GenRunDeathTest, DirectoryThatCannotBeReadEndsAsOneWithoutSources)
+{
+    put_file("a.c", "");
+    static DosCall failing;
+    for (DosCall call : {DosCall::OPENDIR, DosCall::READDIR}) {
+        failing = call;
+        keys(ACCEPT_PANEL + Keys{KEY_ENTER, KEY_ESC});
+        EXPECT_EXIT(
+            {
+                std::atexit([] { std::fprintf(stderr, "[failed: %ld]", dos_faults_fired(failing)); });
+                print_boxes_at_exit();
+                dos_fail_after(failing, 0);
+                gen_run();
+            },
+            ExitedWithCode(EXIT_NO_SOURCES),
+            "^No C files were found\n\\[box: No C files were found Press ESC\\]\\[screen: \\]\\[failed: 2\\]$")
+            << (call == DosCall::OPENDIR ? "opendir" : "readdir");
+    }
+    EXPECT_FALSE(exists("TMP1.$$$"));
+}
+
 TEST_F(GenRunDeathTest, UnopenableSourceEndsWithStatus96AndLeavesTheHeader)
 {
     put_file("a.c", "");

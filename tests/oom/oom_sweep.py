@@ -18,8 +18,9 @@ judged:
               terminal's modes changed
 
 The terminal's modes (stty -g) must be the same before and after every run.
-Prints the figures; exits 1 when any run was bad, 77 when the shim cannot
-run here.
+Prints the figures; exits 1 when any run was bad, 77 when this system
+cannot show when braxol waits for a key (no /proc/PID/syscall, or a machine
+whose system call numbers e2e_pty does not know).
 """
 
 import argparse
@@ -37,6 +38,9 @@ import sys
 import tempfile
 import termios
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from e2e_pty import waits_for_key, KEY_WAIT_CALLS  # noqa: E402
 
 ESC, ENTER, DOWN = b"\x1b", b"\r", b"\x1b[B"
 
@@ -73,24 +77,6 @@ def normalised(makefile):
     """The makefile with the digits of its dated comment lines masked."""
     lines = makefile.split(b"\r\n")
     return b"\r\n".join(re.sub(rb"\d", b"0", line) if line.startswith(b"#-") else line for line in lines)
-
-
-def waits_for_key(pid):
-    """True while the process sleeps in poll or ppoll without a timeout,
-    which the terminal front end does only when it waits for a key."""
-    try:
-        with open(f"/proc/{pid}/syscall") as f:
-            fields = f.read().split()
-    except OSError:
-        return False
-    if len(fields) < 4 or not fields[0].isdigit():
-        return False
-    number = int(fields[0])
-    if number == 7:  # poll(fds, n, timeout)
-        return int(fields[3], 16) & 0xFFFFFFFF == 0xFFFFFFFF
-    if number == 271:  # ppoll(fds, n, timeout, mask)
-        return int(fields[3], 16) == 0
-    return False
 
 
 def cpu_seconds(pid):
@@ -295,6 +281,9 @@ def main():
     args.demo = os.path.abspath(args.demo)
     if not os.path.exists("/proc/self/syscall"):
         print("oom_sweep: /proc/PID/syscall is needed to see when braxol waits for a key")
+        return 77
+    if KEY_WAIT_CALLS is None:
+        print(f"oom_sweep: the system calls that wait for a key are not known on {os.uname().machine}")
         return 77
 
     base = tempfile.mkdtemp(prefix="braxol-oom-")

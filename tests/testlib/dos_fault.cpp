@@ -7,33 +7,35 @@
 
 namespace {
 
-FaultPlan g_open, g_read, g_write, g_close;
+constexpr int CALL_KINDS = static_cast<int>(DosCall::CLOSEDIR) + 1;
+FaultPlan g_plans[CALL_KINDS];
 long g_room = -1;  // bytes left before the disk is full; -1: no limit
+
+FaultPlan &plan(DosCall call) { return g_plans[static_cast<int>(call)]; }
+
+// Counts one call of that kind; true, with errno set to error, when it is to fail.
+bool fails(DosCall call, int error)
+{
+    if (!plan(call).next())
+        return false;
+    errno = error;
+    return true;
+}
 
 int fault_open(const char *name, int flags, mode_t mode)
 {
-    if (g_open.next()) {
-        errno = EACCES;
-        return -1;
-    }
-    return dos_system_ops.open(name, flags, mode);
+    return fails(DosCall::OPEN, EACCES) ? -1 : dos_system_ops.open(name, flags, mode);
 }
 
 ssize_t fault_read(int handle, void *buffer, std::size_t size)
 {
-    if (g_read.next()) {
-        errno = EIO;
-        return -1;
-    }
-    return dos_system_ops.read(handle, buffer, size);
+    return fails(DosCall::READ, EIO) ? -1 : dos_system_ops.read(handle, buffer, size);
 }
 
 ssize_t fault_write(int handle, const void *buffer, std::size_t size)
 {
-    if (g_write.next()) {
-        errno = EIO;
+    if (fails(DosCall::WRITE, EIO))
         return -1;
-    }
     if (g_room == 0) {
         errno = ENOSPC;
         return -1;
@@ -49,14 +51,40 @@ ssize_t fault_write(int handle, const void *buffer, std::size_t size)
 int fault_close(int handle)
 {
     int rc = dos_system_ops.close(handle);
-    if (g_close.next()) {
-        errno = EIO;
-        return -1;
-    }
-    return rc;
+    return fails(DosCall::CLOSE, EIO) ? -1 : rc;
 }
 
 int fault_lstat(const char *name, struct stat *st) { return dos_system_ops.lstat(name, st); }
+
+int fault_fstat(int handle, struct stat *st)
+{
+    return fails(DosCall::FSTAT, EIO) ? -1 : dos_system_ops.fstat(handle, st);
+}
+
+int fault_fcntl(int handle, int command, int argument)
+{
+    return fails(DosCall::FCNTL, EIO) ? -1 : dos_system_ops.fcntl(handle, command, argument);
+}
+
+DIR *fault_opendir(const char *name)
+{
+    return fails(DosCall::OPENDIR, EACCES) ? nullptr : dos_system_ops.opendir(name);
+}
+
+dirent *fault_readdir(DIR *dir) { return fails(DosCall::READDIR, EIO) ? nullptr : dos_system_ops.readdir(dir); }
+
+int fault_dirfd(DIR *dir) { return dos_system_ops.dirfd(dir); }
+
+int fault_fstatat(int dir_handle, const char *name, struct stat *st, int flags)
+{
+    return fails(DosCall::FSTATAT, EIO) ? -1 : dos_system_ops.fstatat(dir_handle, name, st, flags);
+}
+
+int fault_closedir(DIR *dir)
+{
+    int rc = dos_system_ops.closedir(dir);
+    return fails(DosCall::CLOSEDIR, EIO) ? -1 : rc;
+}
 
 }  // namespace
 
@@ -66,6 +94,13 @@ const DosOps dos_fault_ops = {
     .write = fault_write,
     .close = fault_close,
     .lstat = fault_lstat,
+    .fstat = fault_fstat,
+    .fcntl = fault_fcntl,
+    .opendir = fault_opendir,
+    .readdir = fault_readdir,
+    .dirfd = fault_dirfd,
+    .fstatat = fault_fstatat,
+    .closedir = fault_closedir,
 };
 
 namespace {
@@ -74,17 +109,14 @@ struct Installer {
 } g_installer;
 }  // namespace
 
-void dos_fail_open_nth(long n) { g_open.fail_nth(n); }
-void dos_fail_read_nth(long n) { g_read.fail_nth(n); }
-void dos_fail_write_nth(long n) { g_write.fail_nth(n); }
+void dos_fail_nth(DosCall call, long n) { plan(call).fail_nth(n); }
+void dos_fail_after(DosCall call, long n) { plan(call).fail_after(n); }
+long dos_faults_fired(DosCall call) { return plan(call).fired; }
 void dos_disk_full_after(long bytes) { g_room = bytes < 0 ? -1 : bytes; }
-void dos_fail_close_nth(long n) { g_close.fail_nth(n); }
 
 void dos_fail_off()
 {
-    g_open.off();
-    g_read.off();
-    g_write.off();
-    g_close.off();
+    for (FaultPlan &p : g_plans)
+        p.off();
     g_room = -1;
 }

@@ -21,7 +21,7 @@ void machine_reset(PcAdapter adapter)
 
 void machine_identity_attrs()
 {
-    for (int i = 0; i < 256; ++i)
+    for (std::size_t i = 0; i < attr_map.size(); ++i)
         attr_map[i] = static_cast<std::uint8_t>(i);
     attr_map_on = 1;
 }

@@ -2,67 +2,48 @@
 #include "platform/dos/file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 
-namespace {
-int system_open(const char *name, int flags, mode_t mode) { return ::open(name, flags, mode); }
-ssize_t system_read(int handle, void *buffer, std::size_t size) { return ::read(handle, buffer, size); }
-ssize_t system_write(int handle, const void *buffer, std::size_t size) { return ::write(handle, buffer, size); }
-int system_close(int handle) { return ::close(handle); }
-int system_lstat(const char *name, struct stat *st) { return ::lstat(name, st); }
-}  // namespace
-
-const DosOps dos_system_ops = {
-    .open = system_open,
-    .read = system_read,
-    .write = system_write,
-    .close = system_close,
-    .lstat = system_lstat,
-};
+#include "platform/dos/ops.h"
 
 namespace {
-const DosOps *g_ops = &dos_system_ops;
 
 int open_retrying(const char *name, int flags, mode_t mode)
 {
     int fd;
     do
-        fd = g_ops->open(name, flags, mode);
+        fd = dos_ops().open(name, flags, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
-}  // namespace
 
-const DosOps *dos_install(const DosOps *ops)
-{
-    const DosOps *previous = g_ops;
-    g_ops = ops ? ops : &dos_system_ops;
-    return previous;
-}
+}  // namespace
 
 int dos_open(const char *name)
 {
+    const DosOps &ops = dos_ops();
     int fd = open_retrying(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0)
         return -1;
     struct stat st;
     int error = 0;
-    if (fstat(fd, &st) != 0)
+    if (ops.fstat(fd, &st) != 0)
         error = errno;
     else if (S_ISDIR(st.st_mode))
         error = EISDIR;
     else if (!S_ISREG(st.st_mode))
         error = EINVAL;
     if (error != 0) {
-        ::close(fd);  // never handed out, so not a dos_close
+        ops.close(fd);  // never handed out, so not a dos_close
         errno = error;
         return -1;
     }
-    int flags = fcntl(fd, F_GETFL);
+    // O_NONBLOCK kept the open from waiting on a FIFO; on a regular file it
+    // changes nothing, so a handle whose flags cannot be reset is still good.
+    int flags = ops.fcntl(fd, F_GETFL, 0);
     if (flags >= 0)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        ops.fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
 
@@ -70,7 +51,7 @@ long dos_read(int handle, void *buffer, std::size_t size)
 {
     ssize_t n;
     do
-        n = g_ops->read(handle, buffer, size);
+        n = dos_ops().read(handle, buffer, size);
     while (n < 0 && errno == EINTR);
     return static_cast<long>(n);
 }
@@ -85,7 +66,7 @@ long dos_write(int handle, const void *buffer, std::size_t size)
     const char *p = static_cast<const char *>(buffer);
     std::size_t done = 0;
     while (done < size) {
-        ssize_t n = g_ops->write(handle, p + done, size - done);
+        ssize_t n = dos_ops().write(handle, p + done, size - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -100,16 +81,16 @@ long dos_write(int handle, const void *buffer, std::size_t size)
     return static_cast<long>(done);
 }
 
-int dos_close(int handle) { return g_ops->close(handle); }
+int dos_close(int handle) { return dos_ops().close(handle); }
 
 bool dos_name_exists(const char *name)
 {
     struct stat st;
-    return g_ops->lstat(name, &st) == 0;
+    return dos_ops().lstat(name, &st) == 0;
 }
 
 bool dos_is_directory(const char *name)
 {
     struct stat st;
-    return g_ops->lstat(name, &st) == 0 && S_ISDIR(st.st_mode);
+    return dos_ops().lstat(name, &st) == 0 && S_ISDIR(st.st_mode);
 }

@@ -1,9 +1,6 @@
 // Files by handle in binary mode, exclusive creation and the name-exists
-// test, over a replaceable table of system calls.
+// test, over the replaceable table of system calls of platform/dos/ops.h.
 #pragma once
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstddef>
 
 // Opens an existing regular file for reading; -1 with errno set otherwise
@@ -25,25 +22,3 @@ bool dos_name_exists(const char *name);
 // True when the entry of that name is a directory itself, not a symbolic
 // link to one (lstat).
 bool dos_is_directory(const char *name);
-
-// The system calls under the calls above, one table of them: the table in
-// force at start calls the POSIX functions of the same names. A test
-// installs its own to count calls or make them fail; an entry fails as the
-// POSIX call does, returning -1 with errno set. dos_open and dos_create_new
-// go through open (retried on EINTR), dos_read and dos_write through read
-// and write (dos_write calls write again for what a short write left, until
-// write returns 0 or fails), dos_close through close, dos_name_exists
-// and dos_is_directory through lstat.
-struct DosOps {
-    int (*open)(const char *name, int flags, mode_t mode);
-    ssize_t (*read)(int handle, void *buffer, std::size_t size);
-    ssize_t (*write)(int handle, const void *buffer, std::size_t size);
-    int (*close)(int handle);
-    int (*lstat)(const char *name, struct stat *st);
-};
-
-// The table that calls POSIX.
-extern const DosOps dos_system_ops;
-// Makes ops the table in force (nullptr: dos_system_ops) and returns the one
-// it replaces.
-const DosOps *dos_install(const DosOps *ops);

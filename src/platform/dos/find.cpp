@@ -2,14 +2,11 @@
 // qualify and hands them out sorted by name.
 #include "platform/dos/find.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos/ops.h"
 #include "support/mem.h"
 
 namespace {
@@ -78,7 +75,8 @@ bool dos_match(const char *pattern, const char *name)
 int dos_find_open(DosSearch *search, const char *pattern, std::uint8_t mask)
 {
     *search = DosSearch{nullptr, 0, 0, nullptr};
-    DIR *dir = opendir(".");
+    const DosOps &ops = dos_ops();
+    DIR *dir = ops.opendir(".");
     if (dir == nullptr)
         return -1;
 
@@ -88,9 +86,15 @@ int dos_find_open(DosSearch *search, const char *pattern, std::uint8_t mask)
     char *names = nullptr;
     std::size_t names_cap = 0;
     std::size_t names_used = 0;
-    bool out_of_memory = false;
+    int error = 0;
 
-    while (dirent *d = readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent *d = ops.readdir(dir);
+        if (d == nullptr) {
+            error = errno;  // 0 at the end of the directory
+            break;
+        }
         const char *name = d->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
@@ -98,8 +102,10 @@ int dos_find_open(DosSearch *search, const char *pattern, std::uint8_t mask)
             continue;
         if (!dos_match(pattern, name))
             continue;
+        // An entry that cannot be looked at (a dangling link, or one gone
+        // since the directory was read) is no file to take.
         struct stat st;
-        if (fstatat(dirfd(dir), name, &st, 0) != 0)
+        if (ops.fstatat(ops.dirfd(dir), name, &st, 0) != 0)
             continue;
         std::uint8_t attrib = 0;
         if (S_ISDIR(st.st_mode)) {
@@ -119,13 +125,13 @@ int dos_find_open(DosSearch *search, const char *pattern, std::uint8_t mask)
         std::size_t len = std::strlen(name) + 1;
         void *f = grow(found, &found_cap, count + 1, sizeof(Collected));
         if (f == nullptr) {
-            out_of_memory = true;
+            error = ENOMEM;
             break;
         }
         found = static_cast<Collected *>(f);
         void *n = grow(names, &names_cap, names_used + len, 1);
         if (n == nullptr) {
-            out_of_memory = true;
+            error = ENOMEM;
             break;
         }
         names = static_cast<char *>(n);
@@ -134,17 +140,18 @@ int dos_find_open(DosSearch *search, const char *pattern, std::uint8_t mask)
         names_used += len;
         ++count;
     }
-    closedir(dir);
+    ops.closedir(dir);  // what it reports changes nothing: the entries are read
 
     DosEntry *entries = nullptr;
-    if (!out_of_memory && count > 0) {
+    if (error == 0 && count > 0) {
         entries = static_cast<DosEntry *>(mem_alloc(count * sizeof(DosEntry)));
-        out_of_memory = entries == nullptr;
+        if (entries == nullptr)
+            error = ENOMEM;
     }
-    if (out_of_memory) {
+    if (error != 0) {
         mem_free(found);
         mem_free(names);
-        errno = ENOMEM;
+        errno = error;
         return -1;
     }
     for (std::size_t i = 0; i < count; ++i)

@@ -33,7 +33,9 @@ bool dos_match(const char *pattern, const char *name);
 // regular files, and directories when mask has FA_DIREC (symbolic links are
 // followed; dangling links, FIFOs, sockets and devices never qualify); names
 // starting with a dot only when mask has FA_HIDDEN. Returns 0, or -1 with
-// errno set (ENOMEM, or what opening the directory gave); search is then empty.
+// errno set (ENOMEM, or what opening or reading the directory gave: a
+// directory that cannot be read to its end gives no entries at all); search
+// is then empty.
 int dos_find_open(DosSearch *search, const char *pattern, std::uint8_t mask);
 // The next entry in name order, or null when there is none left.
 const DosEntry *dos_find_next(DosSearch *search);

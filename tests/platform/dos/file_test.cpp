@@ -1,6 +1,10 @@
 // File handles: binary reads and writes, exclusive creation, the name test
-// and the handling of failures of the open, read, write and close calls.
+// and the handling of failures of the open, fstat, fcntl, read, write and
+// close calls.
 #include "platform/dos/file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -145,6 +149,58 @@ TEST_F(DosFile, AFailedReadIsReportedAndTheHandleStaysUsable)
     EXPECT_EQ(dos_read(h, buffer, sizeof buffer), 3);
     EXPECT_EQ(std::string(buffer, 3), "abc");
     EXPECT_EQ(dos_close(h), 0);
+}
+
+// The lowest free descriptor, which a leaked one would take.
+int lowest_free_descriptor()
+{
+    int fd = ::open("/dev/null", O_RDONLY);
+    ::close(fd);
+    return fd;
+}
+
+TEST_F(DosFile, OpenFailsCleanlyWhenTheFileCannotBeLookedAtAndCopesWithFlagsThatStay)
+{
+    put_file("f", "abc");
+    const struct {
+        const char *what;
+        DosCall call;
+        long nth;
+        bool opens;
+    } cases[] = {
+        {"fstat", DosCall::FSTAT, 1, false},
+        {"fcntl F_GETFL", DosCall::FCNTL, 1, true},
+        {"fcntl F_SETFL", DosCall::FCNTL, 2, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int free_before = lowest_free_descriptor();
+        dos_fail_nth(c.call, c.nth);
+        errno = 0;
+        int h = dos_open("f");
+        dos_fail_off();
+        EXPECT_EQ(dos_faults_fired(c.call), 1);
+        if (!c.opens) {
+            EXPECT_EQ(h, -1);
+            EXPECT_EQ(errno, EIO);
+            EXPECT_EQ(lowest_free_descriptor(), free_before) << "the refused descriptor is closed";
+            continue;
+        }
+        ASSERT_GE(h, 0);
+        char buffer[8] = {};
+        EXPECT_EQ(dos_read(h, buffer, sizeof buffer), 3);
+        EXPECT_EQ(dos_close(h), 0);
+    }
+}
+
+TEST_F(DosFile, ARefusedHandleIsClosedThroughTheTable)
+{
+    ASSERT_EQ(mkdir("d", 0755), 0);
+    dos_fail_close_nth(1);
+    errno = 0;
+    EXPECT_EQ(dos_open("d"), -1);
+    EXPECT_EQ(errno, EISDIR) << "the refusal's reason, not the close's";
+    EXPECT_EQ(dos_faults_fired(DosCall::CLOSE), 1);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Directory search: pattern matching, which entries qualify, their order and
-// sizes, and running out of memory.
+// sizes, a directory that cannot be read, and running out of memory.
 #include "platform/dos/find.h"
 
 #include <sys/socket.h>
@@ -135,6 +135,51 @@ TEST_F(DosFind, EveryFailedAllocationReportsNoMemoryAndLeaksNothing)
         dos_find_close(&s);
     }
     mem_fail_off();
+}
+
+TEST_F(DosFind, ADirectoryThatCannotBeReadGivesAnErrorAndNoEntries)
+{
+    for (int i = 0; i < 5; ++i)
+        put_file("f" + std::to_string(i) + ".c", "");
+    // readdir is called once per entry (., .., five files) and once more at the end.
+    const struct {
+        const char *what;
+        DosCall call;
+        long nth;
+        int error;
+    } cases[] = {
+        {"opendir", DosCall::OPENDIR, 1, EACCES},
+        {"first readdir", DosCall::READDIR, 1, EIO},
+        {"readdir after some entries", DosCall::READDIR, 5, EIO},
+        {"readdir that would end the directory", DosCall::READDIR, 8, EIO},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        dos_fail_nth(c.call, c.nth);
+        DosSearch s;
+        errno = 0;
+        EXPECT_EQ(dos_find_open(&s, "*.C", 0xFF), -1);
+        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(dos_faults_fired(c.call), 1);
+        EXPECT_EQ(dos_find_next(&s), nullptr) << "nothing of what was read before the error";
+        dos_find_close(&s);
+        dos_fail_off();
+    }
+    EXPECT_EQ(search("*.C", 0xFF).size(), 5u);
+}
+
+TEST_F(DosFind, AnEntryThatCannotBeLookedAtIsLeftOutAndAFailedCloseChangesNothing)
+{
+    for (const char *name : {"a.c", "b.c", "c.c"})
+        put_file(name, "");
+    dos_fail_nth(DosCall::FSTATAT, 2);  // the second matching entry in directory order
+    std::vector<Found> found = search("*.C", 0xFF);
+    EXPECT_EQ(dos_faults_fired(DosCall::FSTATAT), 1);
+    EXPECT_EQ(found.size(), 2u);
+
+    dos_fail_nth(DosCall::CLOSEDIR, 1);
+    EXPECT_EQ(names(search("*.C", 0xFF)), (std::vector<std::string>{"a.c", "b.c", "c.c"}));
+    EXPECT_EQ(dos_faults_fired(DosCall::CLOSEDIR), 1);
 }
 
 }  // namespace

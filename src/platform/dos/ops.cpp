@@ -1,0 +1,51 @@
+// The table of system calls that calls POSIX, and the one in force.
+#include "platform/dos/ops.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+int system_open(const char *name, int flags, mode_t mode) { return ::open(name, flags, mode); }
+ssize_t system_read(int handle, void *buffer, std::size_t size) { return ::read(handle, buffer, size); }
+ssize_t system_write(int handle, const void *buffer, std::size_t size) { return ::write(handle, buffer, size); }
+int system_close(int handle) { return ::close(handle); }
+int system_lstat(const char *name, struct stat *st) { return ::lstat(name, st); }
+int system_fstat(int handle, struct stat *st) { return ::fstat(handle, st); }
+int system_fcntl(int handle, int command, int argument) { return ::fcntl(handle, command, argument); }
+DIR *system_opendir(const char *name) { return ::opendir(name); }
+dirent *system_readdir(DIR *dir) { return ::readdir(dir); }
+int system_dirfd(DIR *dir) { return ::dirfd(dir); }
+int system_fstatat(int dir_handle, const char *name, struct stat *st, int flags)
+{
+    return ::fstatat(dir_handle, name, st, flags);
+}
+int system_closedir(DIR *dir) { return ::closedir(dir); }
+}  // namespace
+
+const DosOps dos_system_ops = {
+    .open = system_open,
+    .read = system_read,
+    .write = system_write,
+    .close = system_close,
+    .lstat = system_lstat,
+    .fstat = system_fstat,
+    .fcntl = system_fcntl,
+    .opendir = system_opendir,
+    .readdir = system_readdir,
+    .dirfd = system_dirfd,
+    .fstatat = system_fstatat,
+    .closedir = system_closedir,
+};
+
+namespace {
+const DosOps *g_ops = &dos_system_ops;
+}  // namespace
+
+const DosOps *dos_install(const DosOps *ops)
+{
+    const DosOps *previous = g_ops;
+    g_ops = ops != nullptr ? ops : &dos_system_ops;
+    return previous;
+}
+
+const DosOps &dos_ops() { return *g_ops; }
