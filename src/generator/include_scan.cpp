@@ -8,6 +8,8 @@
 #include "dialog/place.h"
 #include "dialog/status.h"
 #include "generator/file_list.h"
+#include "generator/makefile_bytes.h"
+#include "generator/messages.h"
 #include "generator/name_index.h"
 #include "generator/state.h"
 #include "platform/dos/file.h"
