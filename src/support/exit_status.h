@@ -21,7 +21,7 @@ struct ExitStatus {
 inline constexpr ExitStatus EXIT_STATUSES[] = {
     {EXIT_DONE, "the makefile was written and shown, or QUIT BRAXOL was chosen"},
     {EXIT_USAGE, "a command line it cannot act on, or no usable terminal"},
-    {EXIT_ABORTED, "abnormal program termination (no memory, or no makefile made)"},
+    {EXIT_ABORTED, "aborted: out of memory, or the makefile cannot be created"},
     {EXIT_NO_SOURCES, "no *.h or *.c file in the directory"},
     {EXIT_WRITE_ERROR, "writing or closing the makefile failed"},
     {EXIT_SOURCE_OPEN, "a source file cannot be opened or read"},

@@ -170,7 +170,7 @@ inline std::string trimmed(const std::string &text)
     return end == std::string::npos ? "" : text.substr(0, end + 1);
 }
 inline std::string viewer_title(const Shot &s) { return trimmed(s.rows[2].substr(4, 72)); }
-inline std::string viewer_line(const Shot &s, int i) { return trimmed(s.rows[4 + i].substr(6, 70)); }
+inline std::string viewer_line(const Shot &s, std::size_t i) { return trimmed(s.rows[4 + i].substr(6, 70)); }
 
 inline bool was_written(const std::string &text)
 {
