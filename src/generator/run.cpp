@@ -2,10 +2,6 @@
 // the question and the rules.
 #include "generator/run.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "dialog/no_memory.h"
 #include "generator/dir_search.h"
 #include "generator/disposition.h"
