@@ -17,6 +17,7 @@
 #include "generator/dir_search.h"
 #include "generator/file_list.h"
 #include "generator/include_scan.h"
+#include "generator/makefile_dos.h"
 #include "generator/run.h"
 #include "generator/state.h"
 #include "platform/headless/headless.h"
@@ -128,13 +129,13 @@ void BM_InventoryAndScan(benchmark::State &state)
         std::abort();
     machine_reset();  // the scan shows each file in a status pop-up
     for (auto _ : state) {
-        gen_reset_state();
-        run_state.inventory = gen_build_inventory();
+        gen_reset_state(&gen_dos_format);
+        run_state.inventory = gen_build_inventory(&gen_dos_format);
         for (FileNode *p = run_state.inventory; p != nullptr;)
             p = gen_scan_file(p);
         benchmark::DoNotOptimize(run_state.inventory);
     }
-    gen_reset_state();
+    gen_reset_state(&gen_dos_format);
     if (chdir(old) != 0)
         std::abort();
     report(state, t);

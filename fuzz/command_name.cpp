@@ -121,13 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
 
     g_written.clear();
-    run_state.output_file = FAKE_OUTPUT;
-    run_state.write_failed = false;
+    MakeOutput output{};
+    output.file = FAKE_OUTPUT;
     const DosOps *before = dos_install(&capture_ops());
-    gen_unix_write_command_name(name.c_str());
+    gen_unix_write_command_name(&output, name.c_str());
     dos_install(before);
-    run_state.output_file = -1;
-    check(!run_state.write_failed);
+    check(!output.failed);
 
     std::string command;
     check(make_reads(g_written, &command));

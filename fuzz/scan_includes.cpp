@@ -8,6 +8,7 @@
 
 #include "generator/file_list.h"
 #include "generator/include_scan.h"
+#include "generator/makefile_dos.h"
 #include "generator/run.h"
 #include "generator/state.h"
 #include "support/mem.h"
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     text[size] = '\0';
     std::size_t length = std::strlen(text);
 
-    gen_reset_state();
+    gen_reset_state(&gen_dos_format);
     for (const char *n : {"A.C", "A.H", "B.H", "MAIN.C", "STDIO.H", "UTIL.H"}) {
         char name[16];
         std::strcpy(name, n);
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } else {
         check(next == nullptr || std::strcmp(next->name, "MAIN.C") > 0);
     }
-    gen_reset_state();
+    gen_reset_state(&gen_dos_format);
     std::free(text);
     return 0;
 }

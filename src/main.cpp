@@ -1,9 +1,16 @@
 // braxol: generates a makefile for the C sources of the current directory.
 #include "cli/cli.h"
-#include "generator/format.h"
+#include "display/fatal.h"
+#include "generator/makefile_dos.h"
+#include "generator/makefile_unix.h"
 #include "generator/run.h"
 #include "platform/pc/pc.h"
 #include "platform/terminal/terminal.h"
+#include "support/exit_status.h"
+
+// The statuses that the layers below name for themselves are the table's.
+static_assert(TERM_EXIT_NO_TERMINAL == EXIT_USAGE);
+static_assert(EXIT_FATAL == EXIT_FATAL_ERROR);
 
 int main(int argc, char **argv)
 {
@@ -11,11 +18,10 @@ int main(int argc, char **argv)
     int status = cli_parse(argc, argv, &options, stdout, stderr);
     if (status != CLI_RUN)
         return status;
-    if (options.unix_format)
-        gen_format = &gen_unix_format;
+    const MakeFormat *format = options.unix_format ? &gen_unix_format : &gen_dos_format;
     term_require_terminal();
     pc_power_on(PcAdapter::VGA);
     term_start();
-    gen_run();
-    return 0;
+    gen_run(format);
+    return EXIT_DONE;
 }

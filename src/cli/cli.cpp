@@ -40,11 +40,6 @@ const char *const usage_head =
     "Run it in the directory that holds the sources.\n"
     "\n"
     "Options:\n";
-const char *const usage_tail =
-    "\n"
-    "Exit status: 0 when the makefile was written or QUIT BRAXOL was chosen,\n"
-    "2 for a command line it cannot act on or no usable terminal, 3 and 94 to 99\n"
-    "for the failures that braxol(1) lists.\n";
 
 void print_help(std::FILE *out)
 {
@@ -61,7 +56,14 @@ void print_help(std::FILE *out)
         else
             std::fprintf(out, "      --%-*s  %s\n", width, o.name, o.help);
     }
-    std::fputs(usage_tail, out);
+    std::fputs("\nExit status:\n", out);
+    for (const ExitStatus &e : EXIT_STATUSES) {
+        if (e.code == EXIT_SIGNAL_BASE)
+            std::fprintf(out, "  %d+n  %s\n", e.code, e.meaning);
+        else
+            std::fprintf(out, "  %5d  %s\n", e.code, e.meaning);
+    }
+    std::fputs("braxol(1) tells what each leaves on disk.\n", out);
 }
 
 // 0, or CLI_EXIT_USAGE when what was written to out did not get there.

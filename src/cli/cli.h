@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdio>
 
+#include "support/exit_status.h"
+
 // What the command line chose. A new option is one entry in cli_options
 // (cli.cpp) and, when it sets something, one field here.
 struct CliOptions {
@@ -11,7 +13,7 @@ struct CliOptions {
 
 // Status for a command line that cannot be acted on (and for output that
 // could not be written).
-constexpr int CLI_EXIT_USAGE = 2;
+constexpr int CLI_EXIT_USAGE = EXIT_USAGE;
 // cli_parse's answer when the program is to run.
 constexpr int CLI_RUN = -1;
 

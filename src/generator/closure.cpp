@@ -6,6 +6,8 @@
 
 #include "generator/file_list.h"
 #include "generator/include_scan.h"
+#include "generator/makefile_bytes.h"
+#include "generator/messages.h"
 #include "generator/state.h"
 #include "platform/dos/file.h"
 #include "support/mem.h"

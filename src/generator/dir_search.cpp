@@ -9,7 +9,7 @@
 #include "generator/file_list.h"
 #include "generator/format.h"
 #include "generator/include_scan.h"
-#include "generator/state.h"
+#include "generator/messages.h"
 #include "platform/dos/find.h"
 
 namespace {
@@ -20,18 +20,18 @@ DosSearch g_search;  // kept here so that an exit during the search leaks nothin
 
 }  // namespace
 
-FileNode *gen_build_inventory()
+FileNode *gen_build_inventory(const MakeFormat *format)
 {
     gen_scan_take_buffer();
     FileNode *list = nullptr;
-    list = gen_find_sources(list, "*.H");
-    list = gen_find_sources(list, "*.C");
+    list = gen_find_sources(list, "*.H", format);
+    list = gen_find_sources(list, "*.C", format);
     if (list == nullptr)
         gen_fail("No C files were found", EXIT_NO_SOURCES);
     return list;
 }
 
-FileNode *gen_find_sources(FileNode *list, const char *pattern)
+FileNode *gen_find_sources(FileNode *list, const char *pattern, const MakeFormat *format)
 {
     if (dos_find_open(&g_search, pattern, 0xFF) != 0) {
         if (errno == ENOMEM)
@@ -41,7 +41,7 @@ FileNode *gen_find_sources(FileNode *list, const char *pattern)
     char message[GEN_MESSAGE_SIZE];
     while (const DosEntry *entry = dos_find_next(&g_search)) {
         // A name that is all extension (".c") leaves its rules without a base name.
-        if (gen_format->unusable_name(entry->name) || std::strlen(entry->name) > DISK_NAME_MAX ||
+        if (format->unusable_name(entry->name) || std::strlen(entry->name) > DISK_NAME_MAX ||
             std::strrchr(entry->name, '.') == entry->name) {
             gen_compose(message, sizeof message, "%s has an unusable name, ignored\r\n", entry->name);
             gen_message(message);

@@ -6,6 +6,7 @@
 #include "dialog/menu.h"
 #include "dialog/place.h"
 #include "generator/file_list.h"
+#include "generator/messages.h"
 #include "generator/panel.h"
 #include "generator/state.h"
 #include "generator/view_file.h"

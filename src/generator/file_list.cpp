@@ -1,12 +1,13 @@
 // The sorted file lists: insertion in byte order without duplicates (quick
-// for a name that sorts last), lookup, removal, and the rule for names that
-// a makefile can carry. The lists and the inventory's index (name_index.cpp)
+// for a name that sorts last), lookup, removal and the names to open files
+// by. The lists and the inventory's index (name_index.cpp)
 // are one object in two parts: every record that joins an inventory or
 // leaves a list is reported to the index, so that it never holds a freed one.
 #include "generator/file_list.h"
 
 #include <cstring>
 
+#include "generator/messages.h"
 #include "generator/name_index.h"
 #include "generator/state.h"
 #include "support/mem.h"
@@ -188,14 +189,6 @@ void gen_free_list(FileNode *list)
         discard(list);
         list = next;
     }
-}
-
-bool gen_unusable_name(const char *name)
-{
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p != 0; ++p)
-        if (*p < 0x20 || *p == 0x7F || std::strchr(" #:;=%", *p) != nullptr)
-            return true;
-    return false;
 }
 
 const char *gen_open_name(const FileNode *record)

@@ -31,9 +31,6 @@ FileNode *gen_remove_member(FileNode *list, FileNode *record);
 // Discards a whole list with the include lists of its records.
 void gen_free_list(FileNode *list);
 
-// Whether the name holds a byte that a makefile cannot carry in a file name:
-// a control byte, or a blank or one of make's own signs # : ; = %.
-bool gen_unusable_name(const char *name);
 // The name to open the record's file by.
 const char *gen_open_name(const FileNode *record);
 // The on-disk spelling of the inventory file with this upper-cased name, or

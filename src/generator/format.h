@@ -1,28 +1,27 @@
-// The makefile formats: what differs between the DOS makefile and the one for
-// make on Unix, as one table per format, chosen once before the run.
+// A makefile format: one table of procedures, which main chooses and hands to
+// gen_run, and which are handed what they work on. The tables are
+// gen_dos_format (makefile_dos.h) and gen_unix_format (makefile_unix.h).
 #pragma once
+#include "generator/state.h"
 
-struct MakeSettings;
+// What the rules are written from, as the count step leaves it.
+struct MakeJob {
+    const MakeSettings *settings;  // as the panel left them
+    const FileNode *inventory;     // every file still taking part, with its disposition
+    MakeCounts counts;
+};
 
 struct MakeFormat {
     const MakeSettings *defaults;  // the panel's starting values
     // Whether a source found on disk has a name this format cannot carry.
     bool (*unusable_name)(const char *name);
-    void (*open_output)();  // names and creates the output file
-    // Run after the questions, before the counts: takes back the roles this
-    // format cannot write (none: every role stands).
-    void (*check_roles)();
-    void (*write_header)();
-    void (*write_counts)();
-    void (*write_first_rule)();
-    void (*write_link_rules)();
-    void (*write_compile_rules)();
-    void (*write_library_rule)();
-    void (*write_trailer)();
+    // Names and creates the output file; aborts when none can be made.
+    void (*open_output)(MakeOutput *output);
+    // What comes before the scan: the comment lines and the macro block.
+    void (*write_header)(const MakeSettings *settings, MakeOutput *output);
+    // After the questions, before the count step: takes back, with a message,
+    // each disposition this format cannot write, leaving the file ignored.
+    void (*check_dispositions)(const MakeSettings *settings, const MakeOutput *output, FileNode *inventory);
+    // Everything after the header, from the counts to the closing lines.
+    void (*write_rules)(const MakeJob *job, MakeOutput *output);
 };
-
-extern const MakeFormat gen_dos_format;
-extern const MakeFormat gen_unix_format;
-
-// The format of the run: gen_dos_format unless the command line chose another.
-extern const MakeFormat *gen_format;

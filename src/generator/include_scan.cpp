@@ -8,6 +8,8 @@
 #include "dialog/place.h"
 #include "dialog/status.h"
 #include "generator/file_list.h"
+#include "generator/makefile_bytes.h"
+#include "generator/messages.h"
 #include "generator/name_index.h"
 #include "generator/state.h"
 #include "platform/dos/file.h"
@@ -27,11 +29,12 @@ char *delimited_name(const char *directive, char open, char close, char *buffer)
     const char *first = static_cast<const char *>(std::memchr(directive, open, line));
     if (first == nullptr)
         return buffer;
-    const char *end = directive + line;
-    const char *last = static_cast<const char *>(std::memchr(first + 1, close, end - first - 1));
+    // first lies inside the line, so the bytes after it are a count.
+    std::size_t after = line - static_cast<std::size_t>(first - directive) - 1;
+    const char *last = static_cast<const char *>(std::memchr(first + 1, close, after));
     if (last == nullptr)
         return buffer;
-    std::size_t len = last - first - 1;
+    std::size_t len = static_cast<std::size_t>(last - first - 1);
     if (len == 0 || len > MAX_INCLUDE_NAME)
         return buffer;
     std::memcpy(buffer, first + 1, len);

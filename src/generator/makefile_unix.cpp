@@ -1,15 +1,18 @@
-// The makefile writers for make on Unix, beside the DOS ones: the same header,
-// macro block and counts with LF ends, then all, one rule per program and per
-// object, the archive, clean and .PHONY.
+// The makefile for make on Unix: its defaults, its output name, and its
+// sections in order: the shared header, macro block and counts with LF ends,
+// then all, one rule per program and per object, the archive, clean, .PHONY
+// and the shared closing lines.
 #include "generator/makefile_unix.h"
 
 #include <cstring>
 
 #include "generator/closure.h"
 #include "generator/file_list.h"
-#include "generator/makefile.h"
-#include "generator/state.h"
+#include "generator/makefile_bytes.h"
+#include "generator/messages.h"
+#include "generator/output.h"
 #include "generator/unix_targets.h"
+#include "platform/dos/file.h"
 
 const MakeSettings unix_default_settings = {
     .exe_options = "",
@@ -31,12 +34,12 @@ const char PLAIN[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ012345
 // A name in a command line: in single quotes unless the shell takes it as it
 // is (a quote inside written '\''), each '$' doubled for make, and behind
 // "./" when it starts with '-', so that no command takes it for an option.
-void write_command_name(const char *text)
+void write_command_name(MakeOutput *output, const char *text)
 {
     if (text[0] == '-')
-        gen_write("./");
+        gen_write(output, "./");
     if (text[0] != '\0' && std::strspn(text, PLAIN) == std::strlen(text)) {
-        gen_write_name(text);
+        gen_write_name(output, text);
         return;
     }
     char quoted[4 * UNIX_NAME_SIZE + 3];
@@ -52,33 +55,37 @@ void write_command_name(const char *text)
     }
     quoted[used++] = '\'';
     quoted[used] = '\0';
-    gen_write_name(quoted);
+    gen_write_name(output, quoted);
 }
 
-// " name" for every record of that disposition (0: every record with a
-// role), in inventory order, as make names or as command words.
-void write_each(std::int16_t disposition, const char *suffix, bool command)
+// write_each's choice of every compiled record, library member or program.
+constexpr std::int16_t ANY_COMPILED = -1;
+
+// " name" for every record of that disposition (or ANY_COMPILED), in
+// inventory order, as make names or as command words.
+void write_each(const MakeJob *job, MakeOutput *output, std::int16_t disposition, const char *suffix, bool command)
 {
     char name[UNIX_NAME_SIZE];
-    for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
-        if (disposition == 0 ? !gen_unix_has_role(p) : p->disposition != disposition)
+    for (const FileNode *p = job->inventory; p != nullptr; p = p->next) {
+        if (disposition == ANY_COMPILED ? !gen_compiled(p->disposition) : p->disposition != disposition)
             continue;
         gen_unix_target_name(p, suffix, name);
-        gen_write(" ");
+        gen_write(output, " ");
         if (command)
-            write_command_name(name);
+            write_command_name(output, name);
         else
-            gen_write_name(name);
+            gen_write_name(output, name);
     }
 }
 
 // A header make cannot name is left out; what it includes is not.
-void write_prerequisite(const char *path, void *)
+void write_prerequisite(const char *path, void *data)
 {
     if (gen_unix_unusable_name(path))
         return;
-    gen_write(" ");
-    gen_write_name(path);
+    auto *output = static_cast<MakeOutput *>(data);
+    gen_write(output, " ");
+    gen_write_name(output, path);
 }
 
 // Whether the compiler takes the file as C by its name alone: only ".c" does
@@ -89,87 +96,126 @@ bool named_as_c(const char *name)
     return len > 2 && std::strcmp(name + len - 2, ".c") == 0;
 }
 
-}  // namespace
-
-void gen_unix_write_header() { gen_write_header_lines("cc", EOL); }
-
-void gen_unix_write_counts() { gen_write_count_lines(EOL); }
-
-void gen_unix_write_first_rule()
+// Makefile when none of the names make reads by itself is taken, else the
+// first free Makefile.1 to Makefile.999.
+void open_output(MakeOutput *output)
 {
-    gen_write("all:");
-    if (run_state.exe_count > 0)
-        write_each(ExeProgram, "", false);
-    else if (run_state.library_used == 1)
-        gen_write(" $(PROJECT_LIBRARY)");
-    gen_write("\n\n");
+    bool taken = false;
+    for (const char *name : UNIX_MAKEFILE_NAMES)
+        taken = taken || dos_name_exists(name);
+    if (!taken) {
+        int made = gen_create_output(output, "Makefile");
+        if (made > 0)
+            return;
+        if (made < 0)
+            gen_abort("OPEN ERROR\n");
+    }
+    gen_create_numbered(output, "Makefile.", "", 999);
 }
 
-void gen_unix_write_link_rules()
+void write_header(const MakeSettings *settings, MakeOutput *output)
 {
-    bool library = run_state.library_used == 1;
+    gen_write_header_lines(output, settings, "cc", EOL);
+}
+
+// The first target, all: every program, else the library, else nothing.
+void write_all(const MakeJob *job, MakeOutput *output)
+{
+    gen_write(output, "all:");
+    if (job->counts.exe_count > 0)
+        write_each(job, output, ExeProgram, "", false);
+    else if (job->counts.library_used)
+        gen_write(output, " $(PROJECT_LIBRARY)");
+    gen_write(output, "\n\n");
+}
+
+void write_link_rules(const MakeJob *job, MakeOutput *output)
+{
+    bool library = job->counts.library_used;
     char program[UNIX_NAME_SIZE];
     char object[UNIX_NAME_SIZE];
-    for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
+    for (const FileNode *p = job->inventory; p != nullptr; p = p->next) {
         if (p->disposition != ExeProgram)
             continue;
         gen_unix_target_name(p, "", program);
         gen_unix_target_name(p, ".o", object);
-        gen_write_name(program);
-        gen_write(": ");
-        gen_write_name(object);
-        gen_write(library ? " $(PROJECT_LIBRARY)\n" : "\n");
-        gen_write("\t$(LINK_PREFIX) $(EXE_OPTIONS) -o ");
-        write_command_name(program);
-        gen_write(" ");
-        write_command_name(object);
-        gen_write(library ? " $(PROJECT_LIBRARY) $(LINK_SUFFIX)\n\n" : " $(LINK_SUFFIX)\n\n");
+        gen_write_name(output, program);
+        gen_write(output, ": ");
+        gen_write_name(output, object);
+        gen_write(output, library ? " $(PROJECT_LIBRARY)\n" : "\n");
+        gen_write(output, "\t$(LINK_PREFIX) $(EXE_OPTIONS) -o ");
+        write_command_name(output, program);
+        gen_write(output, " ");
+        write_command_name(output, object);
+        gen_write(output, library ? " $(PROJECT_LIBRARY) $(LINK_SUFFIX)\n\n" : " $(LINK_SUFFIX)\n\n");
     }
 }
 
-void gen_unix_write_compile_rules()
+void write_compile_rules(const MakeJob *job, MakeOutput *output)
 {
     char object[UNIX_NAME_SIZE];
-    for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
-        if (!gen_unix_has_role(p))
+    for (const FileNode *p = job->inventory; p != nullptr; p = p->next) {
+        if (!gen_compiled(p->disposition))
             continue;
         const char *source = gen_open_name(p);
         gen_unix_target_name(p, ".o", object);
-        gen_write_name(object);
-        gen_write(": ");
-        gen_write_name(source);
-        gen_closure(source, write_prerequisite, nullptr);
-        gen_write("\n\t$(COMPILER) $(OBJ_OPTIONS) -o ");
-        write_command_name(object);
-        gen_write(named_as_c(source) ? " " : " -x c ");
-        write_command_name(source);
-        gen_write("\n\n");
+        gen_write_name(output, object);
+        gen_write(output, ": ");
+        gen_write_name(output, source);
+        gen_closure(source, write_prerequisite, output);
+        gen_write(output, "\n\t$(COMPILER) $(OBJ_OPTIONS) -o ");
+        write_command_name(output, object);
+        gen_write(output, named_as_c(source) ? " " : " -x c ");
+        write_command_name(output, source);
+        gen_write(output, "\n\n");
     }
     gen_closure_reset();
 }
 
-void gen_unix_write_library_rule()
+// The archive of exactly the library's members, made afresh.
+void write_library_rule(const MakeJob *job, MakeOutput *output)
 {
-    if (run_state.library_used != 1)
+    if (!job->counts.library_used)
         return;
-    gen_write("$(PROJECT_LIBRARY):");
-    write_each(ProjectLibrary, ".o", false);
-    gen_write("\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX)");
-    write_each(ProjectLibrary, ".o", true);
-    gen_write(" $(LIBRARIAN_SUFFIX)\n\n");
+    gen_write(output, "$(PROJECT_LIBRARY):");
+    write_each(job, output, ProjectLibrary, ".o", false);
+    gen_write(output, "\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX)");
+    write_each(job, output, ProjectLibrary, ".o", true);
+    gen_write(output, " $(LIBRARIAN_SUFFIX)\n\n");
 }
 
-void gen_unix_write_trailer()
+void write_clean(const MakeJob *job, MakeOutput *output)
 {
-    gen_write("clean:\n");
-    if (run_state.exe_count > 0 || run_state.library_used == 1) {
-        gen_write("\trm -f");
-        write_each(ExeProgram, "", true);
-        write_each(0, ".o", true);
-        gen_write(run_state.library_used == 1 ? " $(PROJECT_LIBRARY)\n" : "\n");
+    gen_write(output, "clean:\n");
+    if (job->counts.exe_count > 0 || job->counts.library_used) {
+        gen_write(output, "\trm -f");
+        write_each(job, output, ExeProgram, "", true);
+        write_each(job, output, ANY_COMPILED, ".o", true);
+        gen_write(output, job->counts.library_used ? " $(PROJECT_LIBRARY)\n" : "\n");
     }
-    gen_write("\n.PHONY: all clean\n");
-    gen_write_trailer_lines(EOL);
+    gen_write(output, "\n.PHONY: all clean\n");
 }
 
-void gen_unix_write_command_name(const char *text) { write_command_name(text); }
+void write_rules(const MakeJob *job, MakeOutput *output)
+{
+    gen_write_count_lines(output, &job->counts, EOL);
+    write_all(job, output);
+    write_link_rules(job, output);
+    write_compile_rules(job, output);
+    write_library_rule(job, output);
+    write_clean(job, output);
+    gen_write_trailer_lines(output, EOL);
+}
+
+}  // namespace
+
+const MakeFormat gen_unix_format = {
+    .defaults = &unix_default_settings,
+    .unusable_name = gen_unix_unusable_source,
+    .open_output = open_output,
+    .write_header = write_header,
+    .check_dispositions = gen_unix_check_dispositions,
+    .write_rules = write_rules,
+};
+
+void gen_unix_write_command_name(MakeOutput *output, const char *text) { write_command_name(output, text); }

@@ -11,6 +11,7 @@
 #include "dialog/status.h"
 #include "display/driver.h"
 #include "display/screen.h"
+#include "generator/messages.h"
 #include "generator/state.h"
 #include "image/image.h"
 #include "image/markup.h"

@@ -2,16 +2,14 @@
 // the question and the rules.
 #include "generator/run.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "dialog/no_memory.h"
 #include "generator/dir_search.h"
 #include "generator/disposition.h"
 #include "generator/file_list.h"
 #include "generator/format.h"
 #include "generator/include_scan.h"
+#include "generator/messages.h"
+#include "generator/output.h"
 #include "generator/panel.h"
 #include "generator/state.h"
 #include "generator/view_file.h"
@@ -40,69 +38,63 @@ void question_phase()
 
 void count_step()
 {
-    for (FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
+    MakeCounts &counts = run_state.counts;
+    for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
         if (p->disposition == ProjectLibrary) {
-            ++run_state.obj_count;
-            run_state.library_used = 1;
+            ++counts.obj_count;
+            counts.library_used = true;
         } else if (p->disposition == ExeProgram) {
-            ++run_state.exe_count;
+            ++counts.exe_count;
         }
     }
 }
 
-void write_rules()
+void write_rules(const MakeFormat *format)
 {
-    gen_format->write_counts();
-    gen_format->write_first_rule();
-    gen_format->write_link_rules();
-    gen_format->write_compile_rules();
-    gen_format->write_library_rule();
-    gen_format->write_trailer();
-    if (dos_close(run_state.output_file) != 0)
-        run_state.write_failed = true;
-    run_state.output_file = -1;
+    const MakeJob job = {&run_state.settings, run_state.inventory, run_state.counts};
+    format->write_rules(&job, &run_state.output);
+    gen_close_output(&run_state.output);
 }
 
 }  // namespace
 
-void gen_reset_state()
+void gen_reset_state(const MakeFormat *format)
 {
     gen_free_list(run_state.inventory);
     mem_free(run_state.scan_buffer);
-    if (run_state.output_file >= 0)
-        dos_close(run_state.output_file);
+    if (run_state.output.file >= 0)
+        dos_close(run_state.output.file);
     run_state = run_start_state;
-    run_state.settings = *gen_format->defaults;
+    run_state.settings = *format->defaults;
 }
 
-void gen_run()
+void gen_run(const MakeFormat *format)
 {
     // A screen the run cannot build ends it (status 3) instead of leaving
     // the user before a blank or half-drawn one.
     dlg_set_no_memory_proc(gen_no_memory);
-    gen_reset_state();
+    gen_reset_state(format);
     gen_start_screen();
     gen_backdrop();
     gen_option_panel(&run_state.settings);
     gen_backdrop();
-    run_state.inventory = gen_build_inventory();
-    gen_format->open_output();
-    gen_format->write_header();
+    run_state.inventory = gen_build_inventory(format);
+    format->open_output(&run_state.output);
+    format->write_header(&run_state.settings, &run_state.output);
     scan_phase();
     question_phase();
-    if (gen_format->check_roles != nullptr)
-        gen_format->check_roles();
+    format->check_dispositions(&run_state.settings, &run_state.output, run_state.inventory);
     count_step();
-    write_rules();
+    write_rules(format);
 
     char message[FINAL_MESSAGE_SIZE];
-    if (run_state.write_failed) {
-        gen_compose(message, sizeof message, "WRITE ERROR on %s\r\n", run_state.output_name);
+    if (run_state.output.failed) {
+        gen_compose(message, sizeof message, "WRITE ERROR on %s\r\n", run_state.output.name);
         gen_fail(message, EXIT_WRITE_ERROR);
     }
-    gen_compose(message, sizeof message, "The MAKE rules have been placed in file %s.", run_state.output_name);
+    gen_compose(message, sizeof message, "The MAKE rules have been placed in file %s.", run_state.output.name);
     gen_message(message);
-    gen_view_file(run_state.output_name);
+    gen_view_file(run_state.output.name);
     gen_clear_screen();
 
     gen_free_list(run_state.inventory);

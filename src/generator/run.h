@@ -1,9 +1,12 @@
 // The generator run: the order of its phases.
 #pragma once
 
+struct MakeFormat;
+
 // Puts run_state back to its start: the inventory and the scan buffer freed,
 // the output file closed, the format's default settings, nothing found or
 // open.
-void gen_reset_state();
-// The whole run, from the backdrop to the cleared screen or an error exit.
-void gen_run();
+void gen_reset_state(const MakeFormat *format);
+// The whole run in the given format, from the backdrop to the cleared screen
+// or an error exit.
+void gen_run(const MakeFormat *format);

@@ -1,19 +1,20 @@
 // The targets of the makefile for make on Unix: the rule for names make can
-// carry, the program and object names, and the check of every role's targets
-// against the makefile's own and those of the files before it.
+// carry, the program and object names, and the check of every compiled
+// file's targets against the makefile's own and those of the files before it.
 #include "generator/unix_targets.h"
 
 #include <cstring>
 
 #include "generator/file_list.h"
+#include "generator/makefile_bytes.h"
+#include "generator/messages.h"
 #include "generator/state.h"
 
 namespace {
 
-// Targets the makefile writes or that make reads by themselves.
-const char *const RESERVED[] = {
-    "all", "clean", "define", "undefine", "Makefile", "makefile", "GNUmakefile", "BSDmakefile",
-};
+// Targets the makefile writes, and names GNU make cannot take as the first
+// program of all; the names make reads by itself are taken as well.
+const char *const RESERVED[] = {"all", "clean", "define", "undefine"};
 
 // Two names as shown, each '@' in them doubled, and the words around them.
 constexpr std::size_t MESSAGE_SIZE = 4 * GEN_SHOWN_NAME_MAX + 64;
@@ -36,13 +37,13 @@ bool same_as_setting(const char *name, const char *text)
     return len == std::strlen(name) && std::strncmp(name, text, len) == 0;
 }
 
-// Whether a record before record in the inventory, still with a role, has
-// name as its object or its program.
-bool claimed_before(const FileNode *record, const char *name)
+// Whether a record before record in the inventory, still compiled, has name
+// as its object or its program.
+bool claimed_before(const FileNode *inventory, const FileNode *record, const char *name)
 {
     char target[UNIX_NAME_SIZE];
-    for (const FileNode *p = run_state.inventory; p != record; p = p->next) {
-        if (!gen_unix_has_role(p))
+    for (const FileNode *p = inventory; p != record; p = p->next) {
+        if (!gen_compiled(p->disposition))
             continue;
         gen_unix_target_name(p, ".o", target);
         if (std::strcmp(target, name) == 0)
@@ -56,13 +57,25 @@ bool claimed_before(const FileNode *record, const char *name)
     return false;
 }
 
-bool taken(const FileNode *record, const char *name, bool library)
+// What the check compares each target with.
+struct Taken {
+    const MakeSettings *settings;
+    const MakeOutput *output;
+    const FileNode *inventory;
+    bool library;  // some file is a library member
+};
+
+bool taken(const Taken &by, const FileNode *record, const char *name)
 {
     for (const char *reserved : RESERVED)
         if (std::strcmp(name, reserved) == 0)
             return true;
-    return std::strcmp(name, run_state.output_name) == 0 ||
-           (library && same_as_setting(name, run_state.settings.project_library)) || claimed_before(record, name);
+    for (const char *makefile : UNIX_MAKEFILE_NAMES)
+        if (std::strcmp(name, makefile) == 0)
+            return true;
+    return std::strcmp(name, by.output->name) == 0 ||
+           (by.library && same_as_setting(name, by.settings->project_library)) ||
+           claimed_before(by.inventory, record, name);
 }
 
 void refuse(FileNode *record, const char *target)
@@ -96,26 +109,21 @@ void gen_unix_target_name(const FileNode *record, const char *suffix, char *out)
     std::memcpy(out + len, suffix, suffix_len + 1);
 }
 
-bool gen_unix_has_role(const FileNode *record)
+void gen_unix_check_dispositions(const MakeSettings *settings, const MakeOutput *output, FileNode *inventory)
 {
-    return record->disposition == ProjectLibrary || record->disposition == ExeProgram;
-}
-
-void gen_unix_check_roles()
-{
-    bool library = false;
-    for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next)
-        library = library || p->disposition == ProjectLibrary;
+    Taken by = {settings, output, inventory, false};
+    for (const FileNode *p = inventory; p != nullptr; p = p->next)
+        by.library = by.library || p->disposition == ProjectLibrary;
     char object[UNIX_NAME_SIZE];
     char program[UNIX_NAME_SIZE];
-    for (FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
-        if (!gen_unix_has_role(p))
+    for (FileNode *p = inventory; p != nullptr; p = p->next) {
+        if (!gen_compiled(p->disposition))
             continue;
         gen_unix_target_name(p, ".o", object);
         gen_unix_target_name(p, "", program);
-        if (taken(p, object, library))
+        if (taken(by, p, object))
             refuse(p, object);
-        else if (p->disposition == ExeProgram && (named_as_source(program) || taken(p, program, library)))
+        else if (p->disposition == ExeProgram && (named_as_source(program) || taken(by, p, program)))
             refuse(p, program);
     }
 }

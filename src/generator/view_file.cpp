@@ -10,6 +10,7 @@
 #include "dialog/status.h"
 #include "dialog/viewer.h"
 #include "generator/file_list.h"
+#include "generator/messages.h"
 #include "generator/state.h"
 #include "platform/dos/text.h"
 #include "support/mem.h"

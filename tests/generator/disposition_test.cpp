@@ -14,7 +14,7 @@
 
 namespace {
 
-using Question = GenDir;
+using AskDisposition = GenDir;
 using Viewer = GenDir;
 
 // The question about MAIN.C over the backdrop: viewport 40 x 4 at (18, 21),
@@ -47,7 +47,7 @@ const std::vector<std::string> QUESTION_MAIN_C = {
     "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
 };
 
-TEST_F(Question, LayoutUnderItsTitle)
+TEST_F(AskDisposition, LayoutUnderItsTitle)
 {
     put_file("main.c", "");
     run_answering({ProjectLibrary});
@@ -62,7 +62,7 @@ TEST_F(Question, LayoutUnderItsTitle)
     EXPECT_EQ(question->attrs[16].substr(18, 44), std::string(44, '\x74'));
 }
 
-TEST_F(Question, AskedInNameOrderAndAnsweredByHotkeys)
+TEST_F(AskDisposition, AskedInNameOrderAndAnsweredByHotkeys)
 {
     put_file("b.c", "");
     put_file("a.c", "");
@@ -71,7 +71,7 @@ TEST_F(Question, AskedInNameOrderAndAnsweredByHotkeys)
     // A.C: 'c' moves to the second item; B.C: 'i' to IGNORE; C.H: 'c' twice
     // comes round to the first; MIXED@NAME.C: 'x' matches nothing.
     keys(ACCEPT_PANEL + Keys{'c', KEY_ENTER, 'i', KEY_ENTER, 'c', 'C', KEY_ENTER, 'x', KEY_ENTER} + FINISH);
-    gen_run();
+    gen_run(format);
     EXPECT_EQ(questions_asked(), (std::vector<std::string>{"A.C", "B.C", "C.H", "MIXED@NAME.C"}));
     std::string text = file_bytes("TMP1.$$$");
     EXPECT_NE(text.find("# NUMBER OF EXE FILES:      1\r\n# NUMBER OF OBJ FILES:      2\r\n"), std::string::npos);
@@ -81,12 +81,12 @@ TEST_F(Question, AskedInNameOrderAndAnsweredByHotkeys)
     EXPECT_TRUE(was_written("MIXED@NAME.C")) << "the status pop-up shows the '@' once";
 }
 
-TEST_F(Question, EscapeAsksTheSameQuestionAgain)
+TEST_F(AskDisposition, EscapeAsksTheSameQuestionAgain)
 {
     put_file("a.c", "");
     put_file("b.c", "");
     keys(ACCEPT_PANEL + Keys{KEY_DOWN, KEY_ESC, KEY_ESC, KEY_ENTER} + AS_PROGRAM + FINISH);
-    gen_run();
+    gen_run(format);
     std::vector<std::string> titles;
     for (const Shot &s : tap.shots)
         if (!question_title(s).empty())
@@ -97,11 +97,11 @@ TEST_F(Question, EscapeAsksTheSameQuestionAgain)
     EXPECT_NE(text.find("B.EXE:  B.OBJ"), std::string::npos);
 }
 
-TEST_F(Question, ViewShowsTheFileWithTabsExpandedThenTheSameQuestion)
+TEST_F(AskDisposition, ViewShowsTheFileWithTabsExpandedThenTheSameQuestion)
 {
     put_file("a.c", "a\tb\r\n\tc\nab\tcd\tef\nabcd\tx\n\x1anot shown\n");
     keys(ACCEPT_PANEL + AS_VIEW + Keys{KEY_ESC} + AS_PROGRAM + FINISH);
-    gen_run();
+    gen_run(format);
     std::size_t view = 0;
     while (view < tap.shots.size() && viewer_title(tap.shots[view]) != "A.C")
         ++view;
@@ -143,18 +143,18 @@ TEST_F(Question, ViewShowsTheFileWithTabsExpandedThenTheSameQuestion)
     EXPECT_NE(file_bytes("TMP1.$$$").find("A.EXE:  A.OBJ"), std::string::npos);
 }
 
-TEST_F(Question, ViewOpensTheFileByItsSpellingOnDisk)
+TEST_F(AskDisposition, ViewOpensTheFileByItsSpellingOnDisk)
 {
     put_file("Mixed.C", "spelled\n");
     keys(ACCEPT_PANEL + AS_VIEW + Keys{KEY_ESC} + AS_IGNORED + FINISH);
-    gen_run();
+    gen_run(format);
     bool seen = false;
     for (const Shot &s : tap.shots)
         seen = seen || (viewer_title(s) == "MIXED.C" && viewer_line(s, 0) == "spelled");
     EXPECT_TRUE(seen);
 }
 
-TEST_F(Question, AFileGoneBeforeViewingGivesAMessageAndTheQuestionAgain)
+TEST_F(AskDisposition, AFileGoneBeforeViewingGivesAMessageAndTheQuestionAgain)
 {
     put_file("a.c", "");
     tap.after_read = [](std::uint16_t key) {
@@ -162,7 +162,7 @@ TEST_F(Question, AFileGoneBeforeViewingGivesAMessageAndTheQuestionAgain)
             std::remove("a.c");
     };
     keys(ACCEPT_PANEL + AS_VIEW + Keys{KEY_ESC} + AS_IGNORED + FINISH);
-    gen_run();
+    gen_run(format);
     EXPECT_EQ(messages_shown(NOTE_ATTR), std::vector<std::string>{"Unable to locate file"});
     EXPECT_EQ(questions_asked(), (std::vector<std::string>{"A.C", "A.C"}));
     EXPECT_EQ(headless_keys_left(), 0);
@@ -182,7 +182,7 @@ TEST_F(Viewer, TextIsCutAfterTheLimitCountingTheBlanksOfTabs)
     text += std::string(VIEW_LIMIT - 10 - stored - 1, 'g') + "\n";
     text += "0123456789ABCDEF\nlast\n";
     put_file("big.c", text);
-    run_state.inventory = gen_build_inventory();
+    run_state.inventory = gen_build_inventory(format);
     keys({KEY_END, KEY_ESC});
     gen_view_file("BIG.C");
     const Shot &end = tap.shots.back();
@@ -194,7 +194,7 @@ TEST_F(Viewer, TextIsCutAfterTheLimitCountingTheBlanksOfTabs)
 TEST_F(Viewer, EmptyFileGivesAnEmptyViewerWithItsTitle)
 {
     put_file("empty.h", "");
-    run_state.inventory = gen_build_inventory();
+    run_state.inventory = gen_build_inventory(format);
     keys({KEY_DOWN, KEY_ESC});
     gen_view_file("EMPTY.H");
     // The viewer alone, on the blank screen the fixture starts with.
@@ -228,7 +228,7 @@ TEST_F(Viewer, EmptyFileGivesAnEmptyViewerWithItsTitle)
 TEST_F(Viewer, MemoryFailuresShowAMessageOrNothingAndLoseNothing)
 {
     put_file("a.c", "line\n");
-    run_state.inventory = gen_build_inventory();
+    run_state.inventory = gen_build_inventory(format);
     keys({KEY_ESC});
     gen_view_file("A.C");  // makes the viewer's own window
     long before = mem_alloc_count();

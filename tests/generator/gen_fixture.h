@@ -19,7 +19,9 @@
 #include "display/frames.h"
 #include "display/screen.h"
 #include "generator/file_list.h"
-#include "generator/output.h"
+#include "generator/format.h"
+#include "generator/makefile_dos.h"
+#include "generator/messages.h"
 #include "generator/run.h"
 #include "generator/state.h"
 #include "platform/dos/clock.h"
@@ -168,7 +170,7 @@ inline std::string trimmed(const std::string &text)
     return end == std::string::npos ? "" : text.substr(0, end + 1);
 }
 inline std::string viewer_title(const Shot &s) { return trimmed(s.rows[2].substr(4, 72)); }
-inline std::string viewer_line(const Shot &s, int i) { return trimmed(s.rows[4 + i].substr(6, 70)); }
+inline std::string viewer_line(const Shot &s, std::size_t i) { return trimmed(s.rows[4 + i].substr(6, 70)); }
 
 inline bool was_written(const std::string &text)
 {
@@ -226,14 +228,16 @@ inline const Keys &answer_keys(std::int16_t disposition)
     }
 }
 
-// A whole run: the panel accepted, the answers in question order, the end.
-inline void run_answering(const std::vector<std::int16_t> &answers, const Keys &before = {})
+// A whole run in format: the panel accepted, the answers in question order,
+// the end.
+inline void run_answering(const std::vector<std::int16_t> &answers, const Keys &before = {},
+                          const MakeFormat *format = &gen_dos_format)
 {
     Keys script = ACCEPT_PANEL + before;
     for (std::int16_t a : answers)
         script = script + answer_keys(a);
     keys(script + FINISH);
-    gen_run();
+    gen_run(format);
 }
 
 // For death tests: at exit the child writes the last shot's pop-up text in
@@ -247,18 +251,22 @@ inline void print_last_box()
 
 class GenDir : public ScratchDir {
 protected:
+    // The format the fixture resets the run's state to; a fixture of another
+    // format sets it before SetUp.
+    const MakeFormat *format = &gen_dos_format;
+
     void SetUp() override
     {
         ScratchDir::SetUp();
         mem_fail_off();
         screen_reset();
         dos_clock_fix(1988, 3, 1, 10, 4, 5);
-        gen_reset_state();
+        gen_reset_state(format);
     }
 
     void TearDown() override
     {
-        gen_reset_state();
+        gen_reset_state(format);
         dlg_status(nullptr, 0, 0, 0, 0, 0, nullptr);
         scr_drop_all_saved();
         tap.after_read = nullptr;

@@ -1,6 +1,6 @@
 // The makefile byte for byte: the worked example, the first-rule variants,
 // edited settings, names holding '$' and base names.
-#include "generator/makefile.h"
+#include "generator/makefile_dos.h"
 
 #include <cstring>
 #include <string>
@@ -116,7 +116,7 @@ TEST_F(Makefile, FirstRuleAndRuleVariants)
 {
     for (const RuleCase &c : RULES) {
         SCOPED_TRACE(c.what);
-        gen_reset_state();
+        gen_reset_state(format);
         for (const char *name : {"TMP1.$$$", "a.c", "b.c", "l.c", "m.c", "x.h", "a.h", "b.h"})
             std::remove(name);
         put_file("a.c", "#include \"y.h\"\n");
@@ -135,16 +135,16 @@ TEST_F(Makefile, SettingsAreWrittenAsTheyAreEvenEmpty)
     run_state.settings.exe_options[0] = '\0';
     std::strcpy(run_state.settings.librarian_prefix, "ar rcs $(PROJECT_LIBRARY)");
     std::strcpy(run_state.settings.librarian_suffix, "");
-    run_state.inventory = gen_build_inventory();
-    gen_open_output();
-    gen_write_header();
+    run_state.inventory = gen_build_inventory(format);
+    format->open_output(&run_state.output);
+    format->write_header(&run_state.settings, &run_state.output);
     gen_scan_file(run_state.inventory);
     run_state.inventory->disposition = ProjectLibrary;
-    run_state.obj_count = 1;
-    run_state.library_used = 1;
-    gen_write_compile_rules();
-    ASSERT_EQ(dos_close(run_state.output_file), 0);
-    run_state.output_file = -1;
+    const MakeJob job = {
+        &run_state.settings, run_state.inventory, {.exe_count = 0, .obj_count = 1, .library_used = true}};
+    format->write_rules(&job, &run_state.output);
+    ASSERT_EQ(dos_close(run_state.output.file), 0);
+    run_state.output.file = -1;
     std::string text = file_bytes("TMP1.$$$");
     EXPECT_NE(text.find("\r\nEXE_OPTIONS      = \r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nLIBRARIAN_PREFIX = ar rcs $(PROJECT_LIBRARY)\r\n"), std::string::npos) << text;

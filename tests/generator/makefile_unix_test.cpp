@@ -1,6 +1,7 @@
 // The makefile for make on Unix, byte for byte on small directories: the
-// panel's defaults in the macro block, the rules for each mix of roles,
-// headers with a role, names holding '$' or shell signs, and the output name.
+// panel's defaults in the macro block, the rules for each mix of
+// dispositions, headers compiled, names holding '$' or shell signs, and the
+// output name.
 #include "generator/makefile_unix.h"
 
 #include <unistd.h>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "gen_fixture.h"
-#include "generator/format.h"
 
 namespace {
 
@@ -18,13 +18,8 @@ class UnixMakefile : public GenDir {
 protected:
     void SetUp() override
     {
-        gen_format = &gen_unix_format;
+        format = &gen_unix_format;
         GenDir::SetUp();
-    }
-    void TearDown() override
-    {
-        GenDir::TearDown();
-        gen_format = &gen_dos_format;
     }
 };
 
@@ -105,7 +100,7 @@ const UnixCase CASES[] = {
      "# NUMBER OF EXE FILES:      0\n# NUMBER OF OBJ FILES:      0\n\n\n"
      "all:\n\n"
      "clean:\n", {}, {}},
-    {"a header and an upper-case .C given roles are compiled as C",
+    {"a header and an upper-case .C, when built, are compiled as C",
      {{"TOOL.C", "#include \"x.h\"\n"}, {"x.h", "#include \"x.h\"\n#include \"w.h\"\n"}, {"w.h", ""}, {"y.h", ""}},
      {EXE, IGN, LIB},  // TOOL.C takes x.h out before its scan, so w.h and y.h stay
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
@@ -185,14 +180,14 @@ TEST_F(UnixMakefile, ByteForByte)
         char dir[] = "case_XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         ASSERT_EQ(chdir(dir), 0);
-        gen_reset_state();
+        gen_reset_state(format);
         tap.shots.clear();
         lay(c.files);
         Keys script = ACCEPT_PANEL + Keys(c.skipped.size(), KEY_ESC);
         for (std::int16_t a : c.answers)
             script = script + answer_keys(a);
         keys(script + Keys(c.refused.size(), KEY_ESC) + FINISH);
-        gen_run();
+        gen_run(format);
         EXPECT_EQ(file_bytes("Makefile"), std::string(UNIX_HEADER) + c.body + UNIX_TRAILER);
         std::vector<std::string> shown = messages_shown();
         std::vector<std::string> wanted = c.skipped;
@@ -207,7 +202,7 @@ TEST_F(UnixMakefile, EditedSettingsGoIntoTheMacroBlock)
 {
     put_file("a.c", "");
     keys(Keys{'-', 'g'} + ACCEPT_PANEL + AS_PROGRAM + FINISH);
-    gen_run();
+    gen_run(format);
     EXPECT_NE(file_bytes("Makefile").find("\nEXE_OPTIONS      = -g\n"), std::string::npos) << file_bytes("Makefile");
 }
 
@@ -222,6 +217,7 @@ TEST_F(UnixMakefile, OutputNameLeavesTheNamesMakeReadsAlone)
         {"Makefile", {"Makefile"}, "Makefile.1"},
         {"makefile", {"makefile"}, "Makefile.1"},
         {"GNUmakefile", {"GNUmakefile"}, "Makefile.1"},
+        {"BSDmakefile", {"BSDmakefile"}, "Makefile.1"},
         {"numbered ones too", {"makefile", "Makefile.1", "Makefile.2"}, "Makefile.3"},
     };
     for (const auto &c : cases) {
@@ -229,13 +225,13 @@ TEST_F(UnixMakefile, OutputNameLeavesTheNamesMakeReadsAlone)
         char dir[] = "case_XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         ASSERT_EQ(chdir(dir), 0);
-        gen_reset_state();
+        gen_reset_state(format);
         tap.shots.clear();
         put_file("a.c", "");
         for (const char *name : c.present)
             put_file(name, "mine");
-        run_answering({Ignore});
-        EXPECT_STREQ(run_state.output_name, c.output);
+        run_answering({Ignore}, {}, format);
+        EXPECT_STREQ(run_state.output.name, c.output);
         for (const char *name : c.present)
             EXPECT_EQ(file_bytes(name), "mine") << name;
         EXPECT_EQ(messages_shown(),
@@ -249,18 +245,16 @@ TEST_F(UnixMakefile, NeverWritesThroughALink)
     put_file("a.c", "");
     ASSERT_EQ(symlink("target", "Makefile.1"), 0);
     ASSERT_EQ(symlink("elsewhere", "makefile"), 0);
-    run_answering({Ignore});
-    EXPECT_STREQ(run_state.output_name, "Makefile.2");
+    run_answering({Ignore}, {}, format);
+    EXPECT_STREQ(run_state.output.name, "Makefile.2");
     EXPECT_FALSE(exists("target"));
     EXPECT_FALSE(exists("elsewhere"));
 }
 
 TEST_F(UnixMakefile, WithoutTheOptionTheDosFormatIsWritten)
 {
-    gen_format = &gen_dos_format;
-    gen_reset_state();
     put_file("a.c", "");
-    run_answering({ExeProgram});
+    run_answering({ExeProgram}, {}, &gen_dos_format);
     EXPECT_FALSE(exists("Makefile"));
     EXPECT_EQ(file_bytes("TMP1.$$$").compare(0, sizeof MAKEFILE_HEADER - 1, MAKEFILE_HEADER), 0);
 }

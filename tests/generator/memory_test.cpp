@@ -36,7 +36,7 @@ Outcome run_failing(long nth, const Keys &script)
         keys(script);
         if (nth > 0)
             mem_fail_nth(nth);
-        gen_run();
+        gen_run(&gen_dos_format);
         std::exit(0);
     }
     int raw = 0;
@@ -58,11 +58,11 @@ TEST_F(GenMemory, EveryFailedAllocationOfARunEndsWell)
     // Twice without failures: the second run finds the screens' lasting
     // buffers (the viewer's window) made, as every child does.
     keys(script);
-    gen_run();
+    gen_run(format);
     std::remove("TMP1.$$$");
     keys(script);
     long before = mem_alloc_count();
-    gen_run();
+    gen_run(format);
     long total = mem_alloc_count() - before;
     ASSERT_GT(total, 20);
     Outcome clean = run_failing(0, script);

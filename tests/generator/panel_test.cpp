@@ -152,7 +152,7 @@ TEST_F(Panel, EditsReachTheSettingsAndTheMakefile)
     form = form + Keys{KEY_DOWN, KEY_DOWN, KEY_DOWN, 'a', 'r', KEY_DEL, KEY_DEL};
     form = form + Keys{KEY_DOWN, KEY_DOWN, KEY_END, 'X', 'Y', 'Z', KEY_ESC, KEY_ENTER};
     keys(form + AS_LIBRARY + FINISH);
-    gen_run();
+    gen_run(format);
     EXPECT_STREQ(run_state.settings.librarian_name, "ar");
     EXPECT_STREQ(run_state.settings.obj_options, "");
     EXPECT_STREQ(run_state.settings.librarian_prefix, "$(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -Z");
@@ -161,7 +161,7 @@ TEST_F(Panel, EditsReachTheSettingsAndTheMakefile)
     EXPECT_NE(text.find("\r\nOBJ_OPTIONS      = \r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nLIBRARIAN_PREFIX = $(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -Z\r\n"), std::string::npos);
     EXPECT_NE(text.find("\t$(LIBRARIAN_NAME)  $(PROJECT_LIBRARY) -Z A ,,;\r\n"), std::string::npos) << text;
-    EXPECT_STREQ(run_state.settings.exe_options, default_settings.exe_options);
+    EXPECT_STREQ(run_state.settings.exe_options, dos_default_settings.exe_options);
 }
 
 TEST_F(Panel, TryAgainAndEscapeOnSelectOneKeepTheEdits)
@@ -171,7 +171,7 @@ TEST_F(Panel, TryAgainAndEscapeOnSelectOneKeepTheEdits)
           KEY_ESC, KEY_ENTER});               // leave the form unchanged, ACCEPT THIS
     gen_option_panel(&run_state.settings);
 
-    MakeSettings once = default_settings;
+    MakeSettings once = dos_default_settings;
     once.exe_options[0] = 'X';
     MakeSettings twice = once;
     twice.obj_options[0] = 'Y';
@@ -210,7 +210,7 @@ TEST_F(PanelDeathTest, QuitEndsWithStatus0BeforeAnyFileIsCreatedAndLeavesTheBack
         {
             std::atexit(
                 [] { std::fprintf(stderr, "[%s][%s]", trimmed(headless_row(0)).c_str(), headless_row(12).c_str()); });
-            gen_run();
+            gen_run(format);
         },
         ExitedWithCode(0), "^\\[                         BRAXOL:  MAKE FILE GENERATOR\\]\\[\xB0{80}\\]$");
     EXPECT_FALSE(exists("TMP1.$$$"));

@@ -33,7 +33,7 @@ TEST_F(GenRaceDeathTest, ASourceRemovedOrMadeADirectoryEndsWithOpenError)
         keys({KEY_ESC});
         EXPECT_EXIT(
             {
-                run_state.inventory = gen_build_inventory();
+                run_state.inventory = gen_build_inventory(format);
                 c.change();
                 gen_scan_file(run_state.inventory);
             },
@@ -48,7 +48,7 @@ TEST_F(GenRaceDeathTest, ASourceRemovedOrMadeADirectoryEndsWithOpenError)
 TEST_F(GenRace, ASourceGrownPastTheLimitIsScannedOnlyToTheBuffersSize)
 {
     put_file("a.c", "#include \"first.h\"\r\n");
-    run_state.inventory = gen_build_inventory();
+    run_state.inventory = gen_build_inventory(format);
     std::string grown = "#include \"first.h\"\r\n";
     grown += std::string(MAX_SOURCE_SIZE - grown.size(), 'x');  // exactly the largest size
     grown += "\r\n#include \"beyond.h\"\r\n";

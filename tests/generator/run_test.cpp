@@ -38,7 +38,7 @@ TEST_F(GenRun, HeaderOnlyDirectoryIsNoErrorAndEveryUnincludedHeaderIsAsked)
     EXPECT_EQ(questions_asked(), (std::vector<std::string>{"B.H", "C.H"}));
     EXPECT_TRUE(exists("TMP1.$$$"));
     EXPECT_EQ(run_state.scan_buffer, nullptr);
-    EXPECT_EQ(run_state.output_file, -1);
+    EXPECT_EQ(run_state.output.file, -1);
     EXPECT_EQ(headless_keys_left(), 0);
 }
 
@@ -61,7 +61,7 @@ TEST_F(GenRun, OutputTakesTheFirstFreeNameAndNeverWritesThroughALink)
     put_file("TMP2.$$$", "two");
     ASSERT_EQ(symlink("target", "TMP3.$$$"), 0);
     run_answering({Ignore});
-    EXPECT_STREQ(run_state.output_name, "TMP4.$$$");
+    EXPECT_STREQ(run_state.output.name, "TMP4.$$$");
     EXPECT_EQ(file_bytes("TMP1.$$$"), "one");
     EXPECT_EQ(file_bytes("TMP2.$$$"), "two");
     EXPECT_FALSE(exists("target"));
@@ -154,7 +154,7 @@ TEST_F(GenRunDeathTest, NoSourcesEndWithStatus94)
 {
     put_file("readme.txt", "");
     keys(ACCEPT_PANEL + Keys{KEY_ENTER, KEY_ESC});
-    EXPECT_EXIT((print_boxes_at_exit(), gen_run()), ExitedWithCode(EXIT_NO_SOURCES),
+    EXPECT_EXIT((print_boxes_at_exit(), gen_run(format)), ExitedWithCode(EXIT_NO_SOURCES),
                 "^No C files were found\n\\[box: No C files were found Press ESC\\]\\[screen: \\]$");
     EXPECT_FALSE(exists("TMP1.$$$"));
 }
@@ -185,7 +185,7 @@ TEST_F(GenRunDeathTest, UnopenableSourceEndsWithStatus96AndLeavesTheHeader)
     put_file("a.c", "");
     ASSERT_EQ(mkdir("x.c", 0755), 0);
     keys(ACCEPT_PANEL + Keys{KEY_ESC});
-    EXPECT_EXIT((print_boxes_at_exit(), gen_run()), ExitedWithCode(EXIT_SOURCE_OPEN),
+    EXPECT_EXIT((print_boxes_at_exit(), gen_run(format)), ExitedWithCode(EXIT_SOURCE_OPEN),
                 "^OPEN ERROR on X.C\n\\[box: OPEN ERROR on X.C Press ESC\\]\\[screen: Scanning X.C\\]$");
     EXPECT_EQ(file_bytes("TMP1.$$$"), MAKEFILE_HEADER);
 }
@@ -196,7 +196,7 @@ TEST_F(GenRunDeathTest, SourceThatOpensButCannotBeReadEndsWithStatus96)
     put_file("b.c", "");
     keys(ACCEPT_PANEL + Keys{KEY_ESC});
     dos_fail_read_nth(2);  // a.c is read first
-    EXPECT_EXIT((print_boxes_at_exit(), gen_run()), ExitedWithCode(EXIT_SOURCE_OPEN),
+    EXPECT_EXIT((print_boxes_at_exit(), gen_run(format)), ExitedWithCode(EXIT_SOURCE_OPEN),
                 "^OPEN ERROR on B.C\n\\[box: OPEN ERROR on B.C Press ESC\\]\\[screen: Scanning B.C\\]$");
     EXPECT_EQ(file_bytes("TMP1.$$$"), MAKEFILE_HEADER);
 }
@@ -206,7 +206,7 @@ TEST_F(GenRunDeathTest, OutputThatCannotBeCreatedAborts)
     put_file("a.c", "");
     keys(ACCEPT_PANEL + Keys{KEY_ESC});
     dos_fail_open_nth(1);
-    EXPECT_EXIT((print_boxes_at_exit(), gen_run()), ExitedWithCode(EXIT_ABORT),
+    EXPECT_EXIT((print_boxes_at_exit(), gen_run(format)), ExitedWithCode(EXIT_ABORT),
                 "^OPEN ERROR\nAbnormal program termination\n\\[box: OPEN ERROR Press ESC\\]");
 }
 
@@ -233,7 +233,7 @@ TEST_F(GenRunDeathTest, WriteAndCloseFailuresEndWithStatus95AndKeepTheFile)
         ASSERT_EQ(std::remove("TMP1.$$$"), 0);
         keys(ACCEPT_PANEL + AS_PROGRAM + Keys{KEY_ESC});
         c.arm(size);
-        EXPECT_EXIT((print_boxes_at_exit(), gen_run()), ExitedWithCode(EXIT_WRITE_ERROR),
+        EXPECT_EXIT((print_boxes_at_exit(), gen_run(format)), ExitedWithCode(EXIT_WRITE_ERROR),
                     "^WRITE ERROR on TMP1\\.\\$\\$\\$\n\\[box: WRITE ERROR on TMP1\\.\\$\\$\\$ Press ESC\\]");
         dos_fail_off();
         ASSERT_TRUE(exists("TMP1.$$$"));
@@ -253,12 +253,12 @@ TEST_F(GenRunDeathTest, OutOfMemoryExits)
     long scan = 0;
     for (int pass = 0; pass < 2; ++pass) {  // the second pass finds the screens' buffers made
         long before = mem_alloc_count();
-        run_state.inventory = gen_build_inventory();
+        run_state.inventory = gen_build_inventory(format);
         inventory = mem_alloc_count() - before;
         before = mem_alloc_count();
         gen_scan_file(run_state.inventory);
         scan = mem_alloc_count() - before;
-        gen_reset_state();
+        gen_reset_state(format);
     }
     ASSERT_GE(inventory, 4);
     ASSERT_GE(scan, 3);
@@ -286,7 +286,7 @@ TEST_F(GenRunDeathTest, OutOfMemoryExits)
             {
                 std::atexit(print_last_box);
                 mem_fail_nth(c.nth);
-                run_state.inventory = gen_build_inventory();
+                run_state.inventory = gen_build_inventory(format);
                 gen_scan_file(run_state.inventory);
             },
             ExitedWithCode(c.status), c.stderr_text);

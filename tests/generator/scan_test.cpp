@@ -134,17 +134,17 @@ class IncludeRemoval : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gen_reset_state();
+        gen_reset_state(&gen_dos_format);
         for (std::string name : {"a.c", "a.h", "b.c", "main.c", "stdio.h", "util.h", "x.h"})
             run_state.inventory = gen_insert_sorted(run_state.inventory, name.data());
     }
-    void TearDown() override { gen_reset_state(); }
+    void TearDown() override { gen_reset_state(&gen_dos_format); }
     FileNode *record(const char *name) { return gen_find_node(run_state.inventory, name); }
 };
 
 TEST_F(IncludeRemoval, ManyRecordsThroughTheIndex)
 {
-    gen_reset_state();
+    gen_reset_state(&gen_dos_format);
     std::string text;
     for (int i = 0; i < 300; ++i) {
         std::string name = "f" + std::to_string(1000 + i) + ".h";
