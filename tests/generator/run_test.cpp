@@ -171,7 +171,7 @@ TEST_F(GenRunDeathTest, DirectoryThatCannotBeReadEndsAsOneWithoutSources)
                 std::atexit([] { std::fprintf(stderr, "[failed: %ld]", dos_faults_fired(failing)); });
                 print_boxes_at_exit();
                 dos_fail_after(failing, 0);
-                gen_run();
+                gen_run(&gen_dos_format);
             },
             ExitedWithCode(EXIT_NO_SOURCES),
             "^No C files were found\n\\[box: No C files were found Press ESC\\]\\[screen: \\]\\[failed: 2\\]$")
