@@ -132,7 +132,7 @@ void BM_InventoryAndScan(benchmark::State &state)
         gen_reset_state(&gen_dos_format);
         run_state.inventory = gen_build_inventory(&gen_dos_format);
         for (FileNode *p = run_state.inventory; p != nullptr;)
-            p = gen_scan_file(p);
+            p = gen_scan_file(p, &gen_dos_format);
         benchmark::DoNotOptimize(run_state.inventory);
     }
     gen_reset_state(&gen_dos_format);

@@ -7,6 +7,7 @@
 #include "generator/file_list.h"
 #include "generator/include_scan.h"
 #include "generator/makefile_bytes.h"
+#include "generator/makefile_unix.h"
 #include "generator/messages.h"
 #include "generator/state.h"
 #include "platform/dos/file.h"
@@ -30,10 +31,11 @@ struct ClosureTable {
     ClosureFile **stack;  // the walk's files still to follow
     std::size_t stack_capacity;
     unsigned char *buffer;  // one file's text
+    std::size_t buffer_size;
     unsigned long walk;
 };
 
-ClosureTable g_table = {nullptr, 0, 0, nullptr, 0, nullptr, 0};
+ClosureTable g_table = {nullptr, 0, 0, nullptr, 0, nullptr, 0, 0};
 
 void *take(void *block, std::size_t size)
 {
@@ -52,20 +54,21 @@ void add_include(ClosureFile *file, const char *name)
 }
 
 // Opens the file at file->path and keeps its quoted include names; the text
-// is read as the include scan reads a source, up to SCAN_BUFFER_SIZE - 1 bytes.
+// is read as the include scan reads a source, whole up to the largest source.
 void read_file(ClosureFile *file)
 {
     int handle = dos_open(file->path);
     if (handle < 0)
         return;
     file->exists = true;
-    if (g_table.buffer == nullptr)
-        g_table.buffer = static_cast<unsigned char *>(take(nullptr, SCAN_BUFFER_SIZE));
-    long got = dos_read(handle, g_table.buffer, SCAN_BUFFER_SIZE - 1);
+    std::size_t got = 0;
+    ScanRead read = gen_read_text(handle, static_cast<std::size_t>(UNIX_LARGEST_SOURCE), &g_table.buffer,
+                                  &g_table.buffer_size, &got);
     dos_close(handle);
-    if (got < 0)
+    if (read == ScanRead::NoMemory)
+        gen_fail("MALLOC ERROR\n", EXIT_NODE_MEMORY);
+    if (read != ScanRead::Done)
         return;
-    g_table.buffer[got] = 0;
     const char *text = reinterpret_cast<const char *>(g_table.buffer);
     for (const char *p = gen_next_directive(text, text); p != nullptr; p = gen_next_directive(text, p + 1)) {
         const char *name = gen_quoted_name(p);
@@ -194,7 +197,7 @@ void gen_closure_reset()
     mem_free(g_table.files);
     mem_free(g_table.stack);
     mem_free(g_table.buffer);
-    g_table = ClosureTable{nullptr, 0, 0, nullptr, 0, nullptr, 0};
+    g_table = ClosureTable{nullptr, 0, 0, nullptr, 0, nullptr, 0, 0};
 }
 
 bool gen_closure_join(const char *dir, const char *name, char *out)

@@ -13,6 +13,9 @@ struct FileNode {
     FileNode *next;
     char *disk_name;  // the spelling found on disk, for opening; null in include records
     FileNode *prev;   // the record before this one in its list, or none
+    // The answer the file's question starts on, as the scan guessed it from
+    // the text; 0 before the scan, which starts it on the first item.
+    std::int16_t guess;
 };
 
 // Upper-cases text in place and inserts it unless the list holds it already.

@@ -2,6 +2,9 @@
 // gen_run, and which are handed what they work on. The tables are
 // gen_dos_format (makefile_dos.h) and gen_unix_format (makefile_unix.h).
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
 #include "generator/state.h"
 
 // What the rules are written from, as the count step leaves it.
@@ -24,4 +27,11 @@ struct MakeFormat {
     void (*check_dispositions)(const MakeSettings *settings, const MakeOutput *output, FileNode *inventory);
     // Everything after the header, from the counts to the closing lines.
     void (*write_rules)(const MakeJob *job, MakeOutput *output);
+    // The largest source the search takes; the scan reads that many bytes of
+    // a file at most.
+    long largest_source;
+    // The record's name as the screens and messages show it.
+    const char *(*shown_name)(const FileNode *record);
+    // The answer the file's question starts on, from the file's text.
+    std::int16_t (*first_answer)(const char *text, std::size_t len);
 };

@@ -1,6 +1,7 @@
-// The include scan: each file read whole into the scan buffer, its
-// #include "name" and #include <name> lines recorded in the record's lists,
-// and every file so named taken out of the inventory.
+// The include scan: each file read whole into the scan buffer, grown up to
+// the format's largest source, its #include "name" and #include <name> lines
+// recorded in the record's lists, the question's first answer guessed from
+// it, and every file so named taken out of the inventory.
 #include "generator/include_scan.h"
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "dialog/place.h"
 #include "dialog/status.h"
 #include "generator/file_list.h"
+#include "generator/format.h"
 #include "generator/makefile_bytes.h"
 #include "generator/messages.h"
 #include "generator/name_index.h"
@@ -62,30 +64,70 @@ void gen_scan_take_buffer()
     run_state.scan_buffer = static_cast<unsigned char *>(mem_alloc(SCAN_BUFFER_SIZE));
     if (run_state.scan_buffer == nullptr)
         gen_abort("MALLOC ERROR\n");
+    run_state.scan_size = SCAN_BUFFER_SIZE;
 }
 
-FileNode *gen_scan_file(FileNode *record)
+FileNode *gen_scan_file(FileNode *record, const MakeFormat *format)
 {
+    const char *name = format->shown_name(record);
     char message[GEN_MESSAGE_SIZE];
-    gen_compose(message, sizeof message, "Scanning %s", record->name);
+    gen_compose(message, sizeof message, "Scanning %s", name);
     dlg_status(message, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
 
     gen_scan_take_buffer();
     int handle = dos_open(gen_open_name(record));
-    long got = -1;
+    ScanRead read = ScanRead::ReadError;
+    std::size_t got = 0;
     if (handle >= 0) {
-        std::memset(run_state.scan_buffer, 0, SCAN_BUFFER_SIZE);
-        got = dos_read(handle, run_state.scan_buffer, SCAN_BUFFER_SIZE - 1);
+        read = gen_read_text(handle, static_cast<std::size_t>(format->largest_source), &run_state.scan_buffer,
+                             &run_state.scan_size, &got);
         dos_close(handle);
     }
-    if (got < 0) {
-        gen_compose(message, sizeof message, "OPEN ERROR on %s\r\n", record->name);
+    if (read == ScanRead::NoMemory)
+        gen_abort("MALLOC ERROR\n");
+    if (read != ScanRead::Done) {
+        gen_compose(message, sizeof message, "OPEN ERROR on %s\r\n", name);
         gen_fail(message, EXIT_SOURCE_OPEN);
     }
 
-    FileNode *next = gen_scan_includes(record, reinterpret_cast<const char *>(run_state.scan_buffer));
+    const char *text = reinterpret_cast<const char *>(run_state.scan_buffer);
+    record->guess = format->first_answer(text, got);
+    FileNode *next = gen_scan_includes(record, text);
     dlg_status(nullptr, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
     return next;
+}
+
+ScanRead gen_read_text(int handle, std::size_t limit, unsigned char **buffer, std::size_t *size, std::size_t *got)
+{
+    std::size_t used = 0;
+    for (;;) {
+        std::size_t room = *size == 0 ? 0 : *size - 1;  // a byte stays for the NUL
+        if (room > limit)
+            room = limit;
+        if (*size == 0 || (used == room && used < limit)) {
+            std::size_t grown = *size < SCAN_BUFFER_SIZE / 2 ? SCAN_BUFFER_SIZE : *size * 2;
+            if (grown > limit + 1)
+                grown = limit + 1;
+            auto *bigger = static_cast<unsigned char *>(mem_realloc(*buffer, grown));
+            if (bigger == nullptr)
+                return ScanRead::NoMemory;
+            *buffer = bigger;
+            *size = grown;
+            continue;
+        }
+        if (used == room)
+            break;
+        std::size_t ask = room - used;
+        long read = dos_read(handle, *buffer + used, ask);
+        if (read < 0)
+            return ScanRead::ReadError;
+        used += static_cast<std::size_t>(read);
+        if (static_cast<std::size_t>(read) < ask)
+            break;
+    }
+    (*buffer)[used] = 0;
+    *got = used;
+    return ScanRead::Done;
 }
 
 FileNode *gen_scan_includes(FileNode *record, const char *text)

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "generator/dir_search.h"
 #include "generator/file_list.h"
 #include "generator/makefile_bytes.h"
 #include "generator/output.h"
@@ -30,11 +31,17 @@ void open_output(MakeOutput *output) { gen_create_numbered(output, "TMP", ".$$$"
 
 void write_header(const MakeSettings *settings, MakeOutput *output)
 {
-    gen_write_header_lines(output, settings, "TCC ", EOL);
+    gen_write_header_lines(output, settings, "COMPILER", "TCC ", EOL);
 }
 
 // Every disposition can be written.
 void check_dispositions(const MakeSettings *, const MakeOutput *, FileNode *) {}
+
+// Names are shown upper-cased, as the makefile writes them.
+const char *shown_name(const FileNode *record) { return record->name; }
+
+// Every question starts on the project library.
+std::int16_t first_answer(const char *, std::size_t) { return ProjectLibrary; }
 
 void write_base(MakeOutput *output, const FileNode *record)
 {
@@ -163,6 +170,9 @@ const MakeFormat gen_dos_format = {
     .write_header = write_header,
     .check_dispositions = check_dispositions,
     .write_rules = write_rules,
+    .largest_source = MAX_SOURCE_SIZE,
+    .shown_name = shown_name,
+    .first_answer = first_answer,
 };
 
 void gen_base_name(const char *name, char *base, std::size_t size)

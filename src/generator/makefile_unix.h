@@ -3,6 +3,9 @@
 #pragma once
 #include "generator/format.h"
 
+// The largest source or header this format takes and reads whole.
+constexpr long UNIX_LARGEST_SOURCE = 16L << 20;
+
 // The panel's starting values for this format.
 extern const MakeSettings unix_default_settings;
 // The format's table, which --unix chooses.

@@ -21,19 +21,19 @@ namespace {
 // Holds the final message and the write error with any output name.
 constexpr std::size_t FINAL_MESSAGE_SIZE = 80;
 
-void scan_phase()
+void scan_phase(const MakeFormat *format)
 {
     FileNode *record = run_state.inventory;
     while (record != nullptr)
-        record = gen_scan_file(record);
+        record = gen_scan_file(record, format);
     mem_free(run_state.scan_buffer);
     run_state.scan_buffer = nullptr;
 }
 
-void question_phase()
+void question_phase(const MakeFormat *format)
 {
     for (FileNode *p = run_state.inventory; p != nullptr; p = p->next)
-        p->disposition = gen_ask_disposition(p);
+        p->disposition = gen_ask_disposition(p, format, p->guess);
 }
 
 void count_step()
@@ -81,8 +81,8 @@ void gen_run(const MakeFormat *format)
     run_state.inventory = gen_build_inventory(format);
     format->open_output(&run_state.output);
     format->write_header(&run_state.settings, &run_state.output);
-    scan_phase();
-    question_phase();
+    scan_phase(format);
+    question_phase(format);
     format->check_dispositions(&run_state.settings, &run_state.output, run_state.inventory);
     count_step();
     write_rules(format);

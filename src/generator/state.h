@@ -55,6 +55,7 @@ struct RunState {
     FileNode *inventory;
     MakeOutput output;
     MakeCounts counts;
+    std::size_t scan_size;  // bytes at scan_buffer
 };
 
 // A run's state before its first phase: empty settings, nothing found or open.

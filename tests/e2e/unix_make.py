@@ -24,11 +24,10 @@ import braxol_tmux
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEMO = os.path.join(os.path.dirname(os.path.dirname(HERE)), "examples", "demo")
 
-# The answers README gives for the demo, in question order.
-PROGRAM = ("Down", "Enter")
-LIBRARY = ("Enter",)
-ANSWERS = [("CALC.C", PROGRAM), ("MATHOPS.C", LIBRARY), ("REPORT.C", LIBRARY),
-           ("STRUTIL.C", LIBRARY), ("WORDCNT.C", PROGRAM)]
+# The answers README gives for the demo, in question order: Enter on each,
+# since a file that defines main starts on COMPILE INTO AN EXE FILE and any
+# other on COMPILE INTO THE PROJECT LIBRARY.
+ANSWERS = ["calc.c", "mathops.c", "report.c", "strutil.c", "wordcnt.c"]
 
 CALC_IN = b"12 18\n7 x 3\n"
 CALC_OUT = b"sum          30\ngcd          6\nsum          10\ngcd          1\n"
@@ -79,8 +78,8 @@ class UnixMake(unittest.TestCase):
         run.answer(("MAKE INFORMATION PANEL", "OBJ OPTIONS:                  -c -O2 -Wall ",
                     "LIBRARIAN COMMAND PREFIX:     $(LIBRARIAN_NAME) rcs $(PROJECT_LIBRARY)"), "Escape")
         run.answer("SELECT ONE", "Enter")
-        for name, keys in ANSWERS:
-            run.answer(f"INSTRUCTIONS FOR {name}", *keys)
+        for name in ANSWERS:
+            run.answer(f"INSTRUCTIONS FOR {name}", "Enter")
         run.answer(("The MAKE rules", "Makefile."), "Escape")
         run.answer(("make file by BRAXOL", "Makefile"), "Escape")
         self.assertEqual(run.finish(), 0)
@@ -137,8 +136,8 @@ class UnixMake(unittest.TestCase):
         os.symlink("other/dir", os.path.join(d, "sub"))
         run.answer("MAKE INFORMATION PANEL", "Escape")
         run.answer("SELECT ONE", "Enter")
-        run.answer("INSTRUCTIONS FOR MAIN.C", *PROGRAM)
-        run.answer("INSTRUCTIONS FOR X.H", "End", "Enter")
+        run.answer("INSTRUCTIONS FOR main.c", "Enter")
+        run.answer("INSTRUCTIONS FOR x.h", "End", "Enter")
         run.answer("The MAKE rules", "Escape")
         run.answer("make file by BRAXOL", "Escape")
         self.assertEqual(run.finish(), 0)

@@ -256,7 +256,7 @@ TEST_F(GenRunDeathTest, OutOfMemoryExits)
         run_state.inventory = gen_build_inventory(format);
         inventory = mem_alloc_count() - before;
         before = mem_alloc_count();
-        gen_scan_file(run_state.inventory);
+        gen_scan_file(run_state.inventory, &gen_dos_format);
         scan = mem_alloc_count() - before;
         gen_reset_state(format);
     }
@@ -287,7 +287,7 @@ TEST_F(GenRunDeathTest, OutOfMemoryExits)
                 std::atexit(print_last_box);
                 mem_fail_nth(c.nth);
                 run_state.inventory = gen_build_inventory(format);
-                gen_scan_file(run_state.inventory);
+                gen_scan_file(run_state.inventory, &gen_dos_format);
             },
             ExitedWithCode(c.status), c.stderr_text);
         mem_fail_off();
