@@ -44,6 +44,21 @@ char *delimited_name(const char *directive, char open, char close, char *buffer)
     return buffer;
 }
 
+// Makes *buffer larger, up to limit bytes and its NUL: to the scan buffer's
+// first size, then to twice its size. False when there is no memory for it.
+bool grow(unsigned char **buffer, std::size_t *size, std::size_t limit)
+{
+    std::size_t grown = *size < SCAN_BUFFER_SIZE / 2 ? SCAN_BUFFER_SIZE : *size * 2;
+    if (grown > limit + 1)
+        grown = limit + 1;
+    auto *bigger = static_cast<unsigned char *>(mem_realloc(*buffer, grown));
+    if (bigger == nullptr)
+        return false;
+    *buffer = bigger;
+    *size = grown;
+    return true;
+}
+
 // The first "#include" at or after text (strstr, but quicker on C text,
 // where '#' is rare).
 const char *find_directive(const char *text)
@@ -99,31 +114,33 @@ FileNode *gen_scan_file(FileNode *record, const MakeFormat *format)
 
 ScanRead gen_read_text(int handle, std::size_t limit, unsigned char **buffer, std::size_t *size, std::size_t *got)
 {
+    if (*size == 0 && !grow(buffer, size, limit))
+        return ScanRead::NoMemory;
     std::size_t used = 0;
     for (;;) {
-        std::size_t room = *size == 0 ? 0 : *size - 1;  // a byte stays for the NUL
-        if (room > limit)
-            room = limit;
-        if (*size == 0 || (used == room && used < limit)) {
-            std::size_t grown = *size < SCAN_BUFFER_SIZE / 2 ? SCAN_BUFFER_SIZE : *size * 2;
-            if (grown > limit + 1)
-                grown = limit + 1;
-            auto *bigger = static_cast<unsigned char *>(mem_realloc(*buffer, grown));
-            if (bigger == nullptr)
-                return ScanRead::NoMemory;
-            *buffer = bigger;
-            *size = grown;
+        std::size_t room = *size - 1 < limit ? *size - 1 : limit;  // a byte stays for the NUL
+        if (used < room) {
+            std::size_t ask = room - used;
+            long read = dos_read(handle, *buffer + used, ask);
+            if (read < 0)
+                return ScanRead::ReadError;
+            used += static_cast<std::size_t>(read);
+            if (static_cast<std::size_t>(read) < ask)
+                break;
             continue;
         }
-        if (used == room)
+        if (used == limit)
             break;
-        std::size_t ask = room - used;
-        long read = dos_read(handle, *buffer + used, ask);
-        if (read < 0)
+        // The buffer is full: it grows only for a byte beyond it.
+        unsigned char more = 0;
+        long probe = dos_read(handle, &more, 1);
+        if (probe < 0)
             return ScanRead::ReadError;
-        used += static_cast<std::size_t>(read);
-        if (static_cast<std::size_t>(read) < ask)
+        if (probe == 0)
             break;
+        if (!grow(buffer, size, limit))
+            return ScanRead::NoMemory;
+        (*buffer)[used++] = more;
     }
     (*buffer)[used] = 0;
     *got = used;

@@ -22,11 +22,11 @@ FileNode *gen_scan_file(FileNode *record, const MakeFormat *format);
 // What gen_read_text did.
 enum class ScanRead { Done, ReadError, NoMemory };
 // Reads the open file from where it stands into *buffer, *size bytes long
-// (none when 0), growing it with mem_realloc while it is full and fewer than
-// limit bytes are in; ends the text with a NUL and leaves its length in *got.
-// The reads ask for what fits and stop at the first that gives less, so a
-// file that fits the buffer is read by one. A failed read or growth leaves
-// the buffer as it stands, still *size bytes.
+// (none when 0), at most limit bytes, growing the buffer with mem_realloc
+// only when it is full and the file has a byte more; ends the text with a NUL
+// and leaves its length in *got. The reads ask for what fits and stop at the
+// first that gives less, so a file shorter than the buffer is read by one.
+// A failed read or growth leaves the buffer as it stands, *size bytes long.
 ScanRead gen_read_text(int handle, std::size_t limit, unsigned char **buffer, std::size_t *size, std::size_t *got);
 // Records the include names of text (NUL-terminated) in record's lists and
 // takes every named record out of the inventory; returns as gen_scan_file.
