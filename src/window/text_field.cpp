@@ -41,12 +41,21 @@ bool refuses(const Field *field, std::int16_t slot, bool insert)
 
 void refuse() { drv_tone(REFUSE_DIVISOR, REFUSE_TICKS); }
 
+// Screen column of cursor position slot, on the slot that shows it.
+std::int16_t slot_column(const Window *window, const Field *field, std::int16_t slot)
+{
+    std::int16_t offset = field->slot_offsets[slot - field->view_start];
+    return static_cast<std::int16_t>(field->col + window->left + offset - window->scroll_col);
+}
+
 // After an edit that may have moved text in or out of view, a wide field's
-// view follows the cursor again.
+// view follows the cursor again, and the cursor goes to the slot showing it.
 void follow_cursor(Window *window, Field *field)
 {
-    if (window->cur_slot >= 0)
-        fld_scroll_to(field, window->cur_slot);
+    if (!fld_is_wide(field) || window->cur_slot < 0)
+        return;
+    fld_scroll_to(field, window->cur_slot);
+    window->cursor_col = slot_column(window, field, window->cur_slot);
 }
 
 // A working buffer for slot_count characters and a NUL: the local one when it
@@ -78,8 +87,7 @@ void win_set_slot(Window *window, std::int16_t slot)
     bool scrolled = false;
     if (slot >= 0 && slot <= fld_last_slot(field)) {
         scrolled = fld_scroll_to(field, slot) != 0;
-        std::int16_t offset = field->slot_offsets[slot - field->view_start];
-        window->cursor_col = static_cast<std::int16_t>(field->col + window->left + offset - window->scroll_col);
+        window->cursor_col = slot_column(window, field, slot);
     }
     window->cur_slot = slot;
     if (scrolled)

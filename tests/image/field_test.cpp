@@ -157,6 +157,141 @@ TEST(FieldCreate, OneAllocationAndNullWhenItFails)
     mem_fail_off();
 }
 
+// Five slots holding up to twelve characters.
+class WideFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        f = fld_create_wide(slots_template("#####").c_str(), nullptr, nullptr, 0, 0, 1, 12);
+        ASSERT_NE(f, nullptr);
+    }
+    void TearDown() override { fld_destroy(f); }
+    Field *f = nullptr;
+};
+
+// The display with '<' and '>' in place of the two marks.
+std::string shown(const Field *f)
+{
+    std::string d(f->display);
+    for (char &c : d)
+        c = c == FLD_MARK_LEFT ? '<' : c == FLD_MARK_RIGHT ? '>' : c;
+    return d;
+}
+
+TEST_F(WideFieldTest, HoldsItsCapacityInOneBlock)
+{
+    EXPECT_EQ(f->slot_count, 5);
+    EXPECT_EQ(f->capacity, 12);
+    EXPECT_EQ(fld_is_wide(f), 1);
+    EXPECT_EQ(std::memcmp(f->value, std::string(13, '\0').data(), 13), 0);
+    fld_set_value(f, "abcdefghijklmnop");
+    EXPECT_STREQ(f->value, "abcdefghijkl");
+    EXPECT_EQ(shown(f), "abcd>");
+    fld_set_char(f, 11, 'Z');
+    EXPECT_STREQ(f->value, "abcdefghijkZ");
+
+    long before = mem_alloc_count();
+    Field *g = fld_create_wide(slots_template("#####").c_str(), nullptr, nullptr, 0, 0, 1, 255);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(mem_alloc_count() - before, 1);
+    fld_set_value(g, std::string(300, 'x').c_str());
+    EXPECT_EQ(std::strlen(g->value), 255u);
+    fld_destroy(g);
+}
+
+TEST(WideFieldCreate, TooFewSlotsOrNoExtraRoomGiveAnOrdinaryField)
+{
+    struct Case {
+        const char *tmpl;
+        std::int16_t capacity;
+        std::int16_t expected;
+    } cases[] = {
+        {"#####", 5, 5}, {"#####", 3, 5}, {"#####", 0, 5}, {"##", 20, 2},  // no room for a mark beside the cursor
+        {"###", 20, 20},
+    };
+    for (const Case &c : cases) {
+        Field *f = fld_create_wide(slots_template(c.tmpl).c_str(), nullptr, nullptr, 0, 0, 1, c.capacity);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->capacity, c.expected) << c.tmpl << " " << c.capacity;
+        EXPECT_EQ(fld_is_wide(f), c.expected > f->slot_count ? 1 : 0);
+        EXPECT_EQ(fld_scroll_to(f, 0), 0);
+        fld_destroy(f);
+    }
+}
+
+TEST_F(WideFieldTest, TheViewFollowsTheCursorAndMarksShowHiddenText)
+{
+    fld_set_value(f, "abcdefgh");
+    struct Step {
+        std::int16_t pos;
+        int moved;
+        std::int16_t view_start;
+        const char *display;
+    } steps[] = {
+        {0, 0, 0, "abcd>"}, {3, 0, 0, "abcd>"},
+        {4, 1, 1, "<cde>"},  // the last slot is under the mark: one to the right
+        {8, 1, 4, "<fgh "},  // after the value: on the last slot
+        {7, 0, 4, "<fgh "}, {5, 0, 4, "<fgh "},
+        {4, 1, 3, "<efgh"},                       // under the left mark: one to the left
+        {1, 1, 0, "abcd>"}, {12, 1, 8, "<    "},  // the last position, far past the value's end
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.pos);
+        EXPECT_EQ(fld_scroll_to(f, s.pos), s.moved);
+        EXPECT_EQ(f->view_start, s.view_start);
+        EXPECT_EQ(shown(f), s.display);
+    }
+}
+
+TEST_F(WideFieldTest, AShorterValueBringsTheViewBack)
+{
+    fld_set_value(f, "abcdefghijkl");
+    fld_scroll_to(f, 12);
+    EXPECT_EQ(shown(f), "<jkl ");
+    fld_set_value(f, "abcdefghij");
+    EXPECT_EQ(f->view_start, 6);
+    EXPECT_EQ(shown(f), "<hij ");
+    fld_set_value(f, "abc");
+    EXPECT_EQ(f->view_start, 0);
+    EXPECT_EQ(shown(f), "abc  ");
+    fld_set_char(f, 2, '\0');
+    EXPECT_EQ(shown(f), "ab   ");
+}
+
+TEST_F(WideFieldTest, CursorPositionsRunToTheOneAfterAFullValue)
+{
+    EXPECT_EQ(fld_first_slot(f), 0);
+    EXPECT_EQ(fld_last_slot(f), 12);
+    const int next[][2] = {{0, 1}, {4, 5}, {11, 12}, {12, -1}};
+    for (const auto &c : next)
+        EXPECT_EQ(fld_next_slot(f, static_cast<std::int16_t>(c[0])), c[1]) << c[0];
+    EXPECT_EQ(fld_prev_slot(f, 12), 11);
+    EXPECT_EQ(fld_prev_slot(f, 0), -1);
+}
+
+using WideFieldDeathTest = WideFieldTest;
+
+TEST_F(WideFieldDeathTest, FatalCodes)
+{
+    static Field broken;  // no value, no slot offsets
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+        int code;
+    } cases[] = {
+        {"scroll an invalid field", [] { fld_scroll_to(&broken, 0); }, 3},
+        {"scroll before the value", [&] { fld_scroll_to(f, -1); }, 4},
+        {"scroll past the last position", [&] { fld_scroll_to(f, 13); }, 4},
+        {"last slot", [] { fld_last_slot(&broken); }, 5},
+        {"next slot past the positions", [&] { fld_next_slot(f, 13); }, 8},
+        {"prev slot past the positions", [&] { fld_prev_slot(f, 13); }, 9},
+        {"set char after a full value", [&] { fld_set_char(f, 12, 'x'); }, 10},
+    };
+    rec_install();
+    for (const Case &c : cases)
+        EXPECT_FATAL(c.run(), c.code, 0) << c.what;
+}
+
 using FieldDeathTest = FieldTest;
 
 TEST_F(FieldDeathTest, FatalCodes)
