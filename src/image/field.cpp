@@ -42,6 +42,26 @@ std::int16_t last_view_start(const Field *f, std::int16_t pos)
     return static_cast<std::int16_t>(start > 0 ? start : 0);
 }
 
+// All slots again from the value, after characters moved.
+void show_value(Field *f)
+{
+    if (fld_is_wide(f)) {
+        show_view(f);
+        return;
+    }
+    std::int16_t len = value_length(f);
+    for (std::int16_t i = 0; i < f->slot_count; ++i)
+        show_slot(f, i, i < len ? f->value[i] : ' ');
+}
+
+// A shorter value brings a wide field's view back as far as needed to show as much as fits.
+void clamp_view(Field *f)
+{
+    std::int16_t limit = last_view_start(f, 0);
+    if (f->view_start > limit)
+        f->view_start = limit;
+}
+
 // Index limit of the slot movement operations: the template width, or one past
 // the last cursor position when the positions run further.
 std::int16_t index_limit(const Field *f)
@@ -153,9 +173,7 @@ void fld_set_value(Field *field, const char *s)
             show_slot(field, i, ended ? ' ' : c);
     }
     if (wide) {
-        std::int16_t limit = last_view_start(field, 0);
-        if (field->view_start > limit)
-            field->view_start = limit;
+        clamp_view(field);
         show_view(field);
     }
 }
@@ -183,6 +201,41 @@ void fld_set_char(Field *field, std::int16_t slot, char c)
     }
     if (wide)
         show_view(field);
+}
+
+char fld_insert_char(Field *field, std::int16_t pos, char c)
+{
+    fld_require(field, 15);
+    if (pos < 0 || pos >= field->capacity)
+        fatal_error(16, 0);
+    std::int16_t len = value_length(field);
+    if (pos >= len || c == '\0') {
+        fld_set_char(field, pos, c);
+        return 0;
+    }
+    bool full = len >= field->capacity;
+    char lost = full ? field->value[field->capacity - 1] : '\0';
+    // The bytes after the value are zero, so the NUL after the longer value is in place.
+    std::int16_t kept = full ? static_cast<std::int16_t>(field->capacity - 1) : len;
+    std::memmove(field->value + pos + 1, field->value + pos, static_cast<std::size_t>(kept - pos));
+    field->value[pos] = c;
+    show_value(field);
+    return lost;
+}
+
+char fld_delete_char(Field *field, std::int16_t pos)
+{
+    fld_require(field, 17);
+    std::int16_t len = value_length(field);
+    if (pos < 0 || pos >= len)
+        return 0;
+    char deleted = field->value[pos];
+    // The rest of the value moves left with its NUL.
+    std::memmove(field->value + pos, field->value + pos + 1, static_cast<std::size_t>(len - pos));
+    if (fld_is_wide(field))
+        clamp_view(field);
+    show_value(field);
+    return deleted;
 }
 
 int fld_scroll_to(Field *field, std::int16_t pos)

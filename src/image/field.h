@@ -70,6 +70,13 @@ void fld_require(const Field *field, std::int16_t code);
 void fld_set_value(Field *field, const char *s);
 // Position i (0 .. capacity - 1) gets c; a shorter value is first extended with blanks up to i.
 void fld_set_char(Field *field, std::int16_t slot, char c);
+// Inserts c (not NUL) at position pos (0 .. capacity - 1) in place, without
+// allocating; at or past the value's end it is fld_set_char. Returns the
+// character pushed off the end of a full value (0 none).
+char fld_insert_char(Field *field, std::int16_t pos, char c);
+// Removes the character at pos in place, without allocating; returns it, or 0
+// (nothing changes) when pos is not inside the value.
+char fld_delete_char(Field *field, std::int16_t pos);
 // Moves a wide field's view as little as possible so that cursor position pos
 // (0 .. capacity) is on a slot no mark covers and no slot is left empty while
 // text is hidden before the view; 1 when the view moved (the display then

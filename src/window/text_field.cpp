@@ -52,7 +52,7 @@ std::int16_t slot_column(const Window *window, const Field *field, std::int16_t 
 // view follows the cursor again, and the cursor goes to the slot showing it.
 void follow_cursor(Window *window, Field *field)
 {
-    if (!fld_is_wide(field) || window->cur_slot < 0)
+    if (window->cur_slot < 0)
         return;
     fld_scroll_to(field, window->cur_slot);
     window->cursor_col = slot_column(window, field, window->cur_slot);
@@ -171,7 +171,14 @@ char win_insert_char(Window *window, char ch)
         win_echo_char(window, ch);
         return 0;
     }
-    std::int16_t slots = field->capacity;
+    // A wide field edits in place, so that a typed key never waits on the allocator.
+    if (fld_is_wide(field)) {
+        char pushed = fld_insert_char(field, slot, ch);
+        follow_cursor(window, field);
+        win_refresh_field(window, window->cur_field);
+        return pushed;
+    }
+    std::int16_t slots = field->slot_count;
     char local[WORK_SIZE];
     char *work = work_buffer(local, slots);
     if (!work)
@@ -184,7 +191,6 @@ char win_insert_char(Window *window, char ch)
     work[new_len] = '\0';
     fld_set_value(field, work);
     release_work(local, work);
-    follow_cursor(window, field);
     win_refresh_field(window, window->cur_field);
     return lost;
 }
@@ -199,8 +205,14 @@ char win_delete_char(Window *window)
     std::int16_t len = static_cast<std::int16_t>(std::strlen(field->value));
     if (slot < 0 || slot >= len)
         return 0;
+    if (fld_is_wide(field)) {
+        char removed = fld_delete_char(field, slot);
+        follow_cursor(window, field);
+        win_refresh_field(window, window->cur_field);
+        return removed;
+    }
     char local[WORK_SIZE];
-    char *work = work_buffer(local, field->capacity);
+    char *work = work_buffer(local, field->slot_count);
     if (!work)
         return 0;
     char deleted = field->value[slot];
@@ -208,7 +220,6 @@ char win_delete_char(Window *window)
     std::memcpy(work + slot, field->value + slot + 1, static_cast<std::size_t>(len - slot));
     fld_set_value(field, work);
     release_work(local, work);
-    follow_cursor(window, field);
     win_refresh_field(window, window->cur_field);
     return deleted;
 }

@@ -92,6 +92,21 @@ TEST_F(FieldTest, SetCharWithNulEndsTheValue)
     EXPECT_STREQ(f->display, "1 -  ");
 }
 
+TEST_F(FieldTest, InsertAndDeleteShiftTheSlots)
+{
+    fld_set_value(f, "1234");
+    EXPECT_EQ(fld_insert_char(f, 1, 'x'), '4');
+    EXPECT_STREQ(f->value, "1x23");
+    EXPECT_STREQ(f->display, "1x-23");
+    EXPECT_EQ(fld_delete_char(f, 0), '1');
+    EXPECT_STREQ(f->value, "x23");
+    EXPECT_EQ(f->value[3], 0);
+    EXPECT_STREQ(f->display, "x2-3 ");
+    EXPECT_EQ(fld_delete_char(f, 3), 0);
+    EXPECT_EQ(fld_insert_char(f, 3, 'y'), 0);  // at the end: set there
+    EXPECT_STREQ(f->value, "x23y");
+}
+
 TEST_F(FieldTest, SlotNavigation)
 {
     EXPECT_EQ(fld_first_slot(f), 0);
@@ -258,6 +273,29 @@ TEST_F(WideFieldTest, AShorterValueBringsTheViewBack)
     EXPECT_EQ(shown(f), "ab   ");
 }
 
+TEST_F(WideFieldTest, InsertAndDeleteInPlace)
+{
+    long before = mem_alloc_count();
+    fld_set_value(f, "abcdefgh");
+    EXPECT_EQ(fld_insert_char(f, 2, 'X'), 0);
+    EXPECT_STREQ(f->value, "abXcdefgh");
+    EXPECT_EQ(shown(f), "abXc>");
+    EXPECT_EQ(fld_delete_char(f, 0), 'a');
+    EXPECT_STREQ(f->value, "bXcdefgh");
+    EXPECT_EQ(fld_delete_char(f, 8), 0);
+    EXPECT_STREQ(f->value, "bXcdefgh");
+    fld_set_value(f, "abcdefghijkl");
+    EXPECT_EQ(fld_insert_char(f, 0, 'Z'), 'l');
+    EXPECT_STREQ(f->value, "Zabcdefghijk");
+    fld_scroll_to(f, 12);
+    EXPECT_EQ(shown(f), "<ijk ");
+    // A shorter value brings the view back: no empty slot while text is hidden.
+    EXPECT_EQ(fld_delete_char(f, 11), 'k');
+    EXPECT_EQ(f->view_start, 7);
+    EXPECT_EQ(shown(f), "<hij ");
+    EXPECT_EQ(mem_alloc_count(), before);
+}
+
 TEST_F(WideFieldTest, CursorPositionsRunToTheOneAfterAFullValue)
 {
     EXPECT_EQ(fld_first_slot(f), 0);
@@ -286,6 +324,10 @@ TEST_F(WideFieldDeathTest, FatalCodes)
         {"next slot past the positions", [&] { fld_next_slot(f, 13); }, 8},
         {"prev slot past the positions", [&] { fld_prev_slot(f, 13); }, 9},
         {"set char after a full value", [&] { fld_set_char(f, 12, 'x'); }, 10},
+        {"insert into an invalid field", [] { fld_insert_char(&broken, 0, 'x'); }, 15},
+        {"insert after a full value", [&] { fld_insert_char(f, 12, 'x'); }, 16},
+        {"insert before the value", [&] { fld_insert_char(f, -1, 'x'); }, 16},
+        {"delete from an invalid field", [] { fld_delete_char(&broken, 0); }, 17},
     };
     rec_install();
     for (const Case &c : cases)

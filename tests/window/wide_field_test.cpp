@@ -238,6 +238,17 @@ TEST_F(WideFieldTest, EditingInTheMiddleOfALongValue)
     EXPECT_EQ(seen.back().slots, "<" + v.substr(52, 38) + ">");
 }
 
+TEST_F(WideFieldTest, EditingNeedsNoMemory)
+{
+    const std::string v = pattern(100);
+    insert_on();
+    Window *w = form(v);
+    mem_fail_after(0);
+    edit(w, {KEY_HOME, 'x', KEY_DEL, KEY_RIGHT, KEY_BACKSPACE, KEY_END, 'y'});
+    mem_fail_off();
+    EXPECT_EQ(std::string(first.data()), "x" + v.substr(2) + "y");
+}
+
 TEST_F(WideFieldTest, LeavingShowsTheStartAndTheNextRunFindsTheCursor)
 {
     const std::string v = pattern(100);
