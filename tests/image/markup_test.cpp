@@ -249,15 +249,17 @@ TEST_F(MarkupTest, TheCapacityOptionMakesAWideField)
     img_printf(image, "@fw[###]", nullptr, HOOKS);
     img_printf(image, "@fw2[###]", nullptr, HOOKS);
     img_printf(image, "@f[###]", nullptr, HOOKS);  // the option does not carry over
-    ASSERT_EQ(image->field_count, 6);
+    img_printf(image, "@p[%d,34]@fw%d[@[40,#]]", 5, 255, nullptr, HOOKS);
+    ASSERT_EQ(image->field_count, 7);
     struct Expect {
         int slots, capacity;
         bool protect;
         int count;
     } expect[] = {
-        {40, 255, false, 1}, {3, 300, true, 2}, {3, 12, true, 1}, {3, 3, false, 1}, {3, 3, false, 1}, {3, 3, false, 1},
+        {40, 255, false, 1}, {3, 300, true, 2}, {3, 12, true, 1},    {3, 3, false, 1},
+        {3, 3, false, 1},    {3, 3, false, 1},  {40, 255, false, 1},
     };
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const Field *f = img_field(image, static_cast<std::int16_t>(i));
         EXPECT_EQ(f->slot_count, expect[i].slots) << i;
         EXPECT_EQ(f->capacity, expect[i].capacity) << i;
@@ -267,6 +269,7 @@ TEST_F(MarkupTest, TheCapacityOptionMakesAWideField)
     EXPECT_EQ(img_field(image, 1)->texts[1], two);
     EXPECT_EQ(img_field(image, 2)->texts[0], one);
     EXPECT_NE(lines_of(image).find('7'), std::string::npos);
+    EXPECT_EQ(img_field(image, 6)->row, 5);
 }
 
 TEST_F(MarkupTest, MenuItemTemplateFromAnArgument)
