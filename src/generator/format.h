@@ -13,6 +13,9 @@ struct MakeJob {
 
 struct MakeFormat {
     const MakeSettings *defaults;  // the panel's starting values
+    // The longest setting the panel takes: its fields' 40 slots, or more
+    // (below SETTING_CAPACITY), which the fields then scroll through.
+    std::int16_t setting_length;
     // Whether a source found on disk has a name this format cannot carry.
     bool (*unusable_name)(const char *name);
     // Names and creates the output file; aborts when none can be made.

@@ -8,6 +8,7 @@
 #include "generator/file_list.h"
 #include "generator/makefile_bytes.h"
 #include "generator/output.h"
+#include "generator/panel.h"
 
 const MakeSettings dos_default_settings = {
     .exe_options = "-ml -f -N -G -w ",
@@ -158,6 +159,7 @@ void write_rules(const MakeJob *job, MakeOutput *output)
 
 const MakeFormat gen_dos_format = {
     .defaults = &dos_default_settings,
+    .setting_length = PANEL_SLOTS,
     .unusable_name = gen_unusable_name,
     .open_output = open_output,
     .write_header = write_header,

@@ -211,6 +211,7 @@ void write_rules(const MakeJob *job, MakeOutput *output)
 
 const MakeFormat gen_unix_format = {
     .defaults = &unix_default_settings,
+    .setting_length = UNIX_SETTING_LENGTH,
     .unusable_name = gen_unix_unusable_source,
     .open_output = open_output,
     .write_header = write_header,

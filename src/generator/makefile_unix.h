@@ -3,6 +3,8 @@
 #pragma once
 #include "generator/format.h"
 
+// The longest setting the panel takes for this format: room for real flags.
+constexpr std::int16_t UNIX_SETTING_LENGTH = 255;
 // The panel's starting values for this format.
 extern const MakeSettings unix_default_settings;
 // The format's table, which --unix chooses.

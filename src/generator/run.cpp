@@ -76,7 +76,7 @@ void gen_run(const MakeFormat *format)
     gen_reset_state(format);
     gen_start_screen();
     gen_backdrop();
-    gen_option_panel(&run_state.settings);
+    gen_option_panel(&run_state.settings, format->setting_length);
     gen_backdrop();
     run_state.inventory = gen_build_inventory(format);
     format->open_output(&run_state.output);

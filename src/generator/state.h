@@ -20,7 +20,8 @@ constexpr bool gen_compiled(std::int16_t disposition)
     return disposition == ProjectLibrary || disposition == ExeProgram;
 }
 
-constexpr std::size_t SETTING_CAPACITY = 81;
+// Room for the longest setting any format's panel takes, and its end.
+constexpr std::size_t SETTING_CAPACITY = 256;
 
 struct MakeSettings {
     char exe_options[SETTING_CAPACITY];
