@@ -221,7 +221,8 @@ void img_expand_conversion()
         break;
     case 'd': {
         build_conversion(start + 1, conv, conversion, true, is_long);
-        if (is_long)
+        // The branches differ in the argument's type.
+        if (is_long)  // NOLINT(bugprone-branch-clone)
             produced = std::snprintf(g.expansion, EXPANSION_SIZE, conversion, va_arg(*g.args, long));
         else
             produced = std::snprintf(g.expansion, EXPANSION_SIZE, conversion, va_arg(*g.args, int));
