@@ -47,3 +47,11 @@ extern const DosOps dos_system_ops;
 // Makes ops the table in force (nullptr: dos_system_ops) and returns the one
 // it replaces.
 const DosOps *dos_install(const DosOps *ops);
+
+// Opens an existing regular file for reading so that neither the open nor a
+// read can block: the handle keeps O_NONBLOCK, so a read that would wait
+// fails with EAGAIN. *st is filled (links followed) whenever the name leads
+// to an entry, also when it is refused: a directory with EISDIR; a FIFO,
+// socket or device, or a file of a kernel file system (/proc, /sys and their
+// kind), with EINVAL, without being opened. Other failures as dos_open.
+int dos_open_regular(const char *name, struct stat *st);
