@@ -1,6 +1,7 @@
 // The sorted file lists: the FileNode record, sorted insertion without
 // duplicates, lookup, removal and the names to open files by.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // One found source file or one include name; lists are singly linked, kept in
@@ -11,8 +12,9 @@ struct FileNode {
     FileNode *angle_includes;
     FileNode *quoted_includes;
     FileNode *next;
-    char *disk_name;  // the spelling found on disk, for opening; null in include records
-    FileNode *prev;   // the record before this one in its list, or none
+    char *disk_name;         // the spelling found on disk, for opening; null in include records
+    FileNode *prev;          // the record before this one in its list, or none
+    std::size_t deps_index;  // the Unix scan's number for the file
 };
 
 // Upper-cases text in place and inserts it unless the list holds it already.

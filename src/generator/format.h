@@ -22,6 +22,9 @@ struct MakeFormat {
     void (*open_output)(MakeOutput *output);
     // What comes before the scan: the comment lines and the macro block.
     void (*write_header)(const MakeSettings *settings, MakeOutput *output);
+    // Reads every file of the inventory for its includes and returns the
+    // inventory without the files that are to be asked nothing.
+    FileNode *(*scan)(FileNode *inventory, const MakeSettings *settings);
     // After the questions, before the count step: takes back, with a message,
     // each disposition this format cannot write, leaving the file ignored.
     void (*check_dispositions)(const MakeSettings *settings, const MakeOutput *output, FileNode *inventory);

@@ -88,6 +88,16 @@ FileNode *gen_scan_file(FileNode *record)
     return next;
 }
 
+FileNode *gen_scan_inventory(FileNode *inventory, const MakeSettings *)
+{
+    // gen_scan_file takes records out of the run's own inventory.
+    run_state.inventory = inventory;
+    FileNode *record = run_state.inventory;
+    while (record != nullptr)
+        record = gen_scan_file(record);
+    return run_state.inventory;
+}
+
 FileNode *gen_scan_includes(FileNode *record, const char *text)
 {
     bool names_itself = false;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 struct FileNode;
+struct MakeSettings;
 
 constexpr std::size_t SCAN_BUFFER_SIZE = 65534;
 constexpr std::size_t MAX_INCLUDE_NAME = 255;
@@ -14,6 +15,9 @@ void gen_scan_take_buffer();
 // record that follows it in the inventory once the scan is done, which is
 // also right when the file named itself and its record is gone.
 FileNode *gen_scan_file(FileNode *record);
+// The DOS scan: gen_scan_file on each record of the run's inventory in
+// turn, in the walk's order; returns what is left of the inventory.
+FileNode *gen_scan_inventory(FileNode *inventory, const MakeSettings *settings);
 // Records the include names of text (NUL-terminated) in record's lists and
 // takes every named record out of the inventory; returns as gen_scan_file.
 FileNode *gen_scan_includes(FileNode *record, const char *text);

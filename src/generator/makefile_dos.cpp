@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "generator/file_list.h"
+#include "generator/include_scan.h"
 #include "generator/makefile_bytes.h"
 #include "generator/output.h"
 #include "generator/panel.h"
@@ -163,6 +164,7 @@ const MakeFormat gen_dos_format = {
     .unusable_name = gen_unusable_name,
     .open_output = open_output,
     .write_header = write_header,
+    .scan = gen_scan_inventory,
     .check_dispositions = check_dispositions,
     .write_rules = write_rules,
 };

@@ -6,11 +6,12 @@
 
 #include <cstring>
 
-#include "generator/closure.h"
 #include "generator/file_list.h"
 #include "generator/makefile_bytes.h"
 #include "generator/messages.h"
 #include "generator/output.h"
+#include "generator/unix_deps.h"
+#include "generator/unix_scan.h"
 #include "generator/unix_targets.h"
 #include "platform/dos/file.h"
 
@@ -162,14 +163,14 @@ void write_compile_rules(const MakeJob *job, MakeOutput *output)
         gen_write_name(output, object);
         gen_write(output, ": ");
         gen_write_name(output, source);
-        gen_closure(source, write_prerequisite, output);
+        unix_deps_each(gen_unix_deps(), gen_unix_deps_index(p), write_prerequisite, output);
         gen_write(output, "\n\t$(COMPILER) $(OBJ_OPTIONS) -o ");
         write_command_name(output, object);
         gen_write(output, named_as_c(source) ? " " : " -x c ");
         write_command_name(output, source);
         gen_write(output, "\n\n");
     }
-    gen_closure_reset();
+    gen_unix_scan_reset();
 }
 
 // The archive of exactly the library's members, made afresh.
@@ -215,6 +216,7 @@ const MakeFormat gen_unix_format = {
     .unusable_name = gen_unix_unusable_source,
     .open_output = open_output,
     .write_header = write_header,
+    .scan = gen_unix_scan,
     .check_dispositions = gen_unix_check_dispositions,
     .write_rules = write_rules,
 };

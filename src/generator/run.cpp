@@ -21,11 +21,9 @@ namespace {
 // Holds the final message and the write error with any output name.
 constexpr std::size_t FINAL_MESSAGE_SIZE = 80;
 
-void scan_phase()
+void scan_phase(const MakeFormat *format)
 {
-    FileNode *record = run_state.inventory;
-    while (record != nullptr)
-        record = gen_scan_file(record);
+    run_state.inventory = format->scan(run_state.inventory, &run_state.settings);
     mem_free(run_state.scan_buffer);
     run_state.scan_buffer = nullptr;
 }
@@ -81,7 +79,7 @@ void gen_run(const MakeFormat *format)
     run_state.inventory = gen_build_inventory(format);
     format->open_output(&run_state.output);
     format->write_header(&run_state.settings, &run_state.output);
-    scan_phase();
+    scan_phase(format);
     question_phase();
     format->check_dispositions(&run_state.settings, &run_state.output, run_state.inventory);
     count_step();

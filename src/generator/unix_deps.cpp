@@ -924,7 +924,8 @@ void release_builder(Builder &b)
     b.path_slots.release();
 }
 
-bool build(Builder &b, const char *const *candidates, std::size_t count, const char *options)
+bool build(Builder &b, const char *const *candidates, std::size_t count, const char *options,
+           const UnixDepsProgress *progress)
 {
     UnixDeps &d = *b.deps;
     if (!read_options(b, options != nullptr ? options : ""))
@@ -932,6 +933,8 @@ bool build(Builder &b, const char *const *candidates, std::size_t count, const c
     if (!d.candidate_file.reserve(count))
         return no_memory(b);
     for (std::size_t c = 0; c < count; ++c) {
+        if (progress != nullptr && progress->reading != nullptr)
+            progress->reading(c, progress->data);
         char path[UNIX_DEPS_PATH_MAX];
         std::size_t len;
         std::uint32_t file;
@@ -958,7 +961,7 @@ bool build(Builder &b, const char *const *candidates, std::size_t count, const c
 }  // namespace
 
 UnixDeps *unix_deps_build(const char *const *candidates, std::size_t count, const char *options,
-                          UnixDepsFailure *failure)
+                          UnixDepsFailure *failure, const UnixDepsProgress *progress)
 {
     failure->status = UNIX_DEPS_OK;
     failure->name[0] = '\0';
@@ -971,7 +974,7 @@ UnixDeps *unix_deps_build(const char *const *candidates, std::size_t count, cons
     Builder b{};
     b.deps = deps;
     b.failure = failure;
-    bool built = build(b, candidates, count, options);
+    bool built = build(b, candidates, count, options, progress);
     release_builder(b);
     if (!built) {
         unix_deps_free(deps);

@@ -23,6 +23,12 @@ struct UnixDepsFailure {
 // The closure of one directory's candidate files.
 struct UnixDeps;
 
+// Told before each candidate is read, in order, so that a screen can say so.
+struct UnixDepsProgress {
+    void (*reading)(std::size_t candidate, void *data);
+    void *data;
+};
+
 // Reads the count candidates (paths relative to the current directory, as
 // the directory search found them) and every file they include, directly or
 // through other files, wherever cc would find it with the compile options
@@ -36,7 +42,7 @@ struct UnixDeps;
 // cannot be read, ends the build: the result is null and *failure says why;
 // so does running out of memory.
 UnixDeps *unix_deps_build(const char *const *candidates, std::size_t count, const char *options,
-                          UnixDepsFailure *failure);
+                          UnixDepsFailure *failure, const UnixDepsProgress *progress = nullptr);
 void unix_deps_free(UnixDeps *deps);
 
 // Calls each(path, data) once for every file that the candidate includes,
