@@ -32,7 +32,11 @@ const char *const HELP[3] = {
 std::string text(const char *format, int a, const char *s = "")
 {
     char buf[160];
+    // The formats are the markup lines above, each taking an int and a string.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::snprintf(buf, sizeof buf, format, a, s);
+#pragma GCC diagnostic pop
     return buf;
 }
 

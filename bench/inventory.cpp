@@ -69,7 +69,11 @@ std::string file_text(std::mt19937 &rng, long headers, bool source, bool crlf)
     int n = 0;
     while (static_cast<long>(text.size()) < target) {
         char line[120];
+        // Each line of body takes two ints at most.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
         std::snprintf(line, sizeof line, body[n % 5], n, n);
+#pragma GCC diagnostic pop
         text += line;
         text += eol;
         ++n;
@@ -132,7 +136,7 @@ void BM_InventoryAndScan(benchmark::State &state)
         gen_reset_state(&gen_dos_format);
         run_state.inventory = gen_build_inventory(&gen_dos_format);
         for (FileNode *p = run_state.inventory; p != nullptr;)
-            p = gen_scan_file(p, &gen_dos_format);
+            p = gen_scan_file(p);
         benchmark::DoNotOptimize(run_state.inventory);
     }
     gen_reset_state(&gen_dos_format);

@@ -36,7 +36,9 @@ FileNode *gen_find_sources(FileNode *list, const char *pattern, const MakeFormat
     if (dos_find_open(&g_search, pattern, 0xFF) != 0) {
         if (errno == ENOMEM)
             gen_fail("MALLOC ERROR\n", EXIT_NODE_MEMORY);
-        return list;
+        // A directory that cannot be listed to its end would leave the
+        // makefile without some of its files: no makefile is better.
+        gen_fail("The directory cannot be read", EXIT_NO_SOURCES);
     }
     char message[GEN_MESSAGE_SIZE];
     while (const DosEntry *entry = dos_find_next(&g_search)) {

@@ -1,6 +1,7 @@
 // The sorted file lists: the FileNode record, sorted insertion without
 // duplicates, lookup, removal and the names to open files by.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // One found source file or one include name; lists are singly linked, kept in
@@ -11,10 +12,11 @@ struct FileNode {
     FileNode *angle_includes;
     FileNode *quoted_includes;
     FileNode *next;
-    char *disk_name;  // the spelling found on disk, for opening; null in include records
-    FileNode *prev;   // the record before this one in its list, or none
-    // The answer the file's question starts on, as the scan guessed it from
-    // the text; 0 before the scan, which starts it on the first item.
+    char *disk_name;         // the spelling found on disk, for opening; null in include records
+    FileNode *prev;          // the record before this one in its list, or none
+    std::size_t deps_index;  // the Unix scan's number for the file
+    // The answer the file's question starts on, as the format's scan guessed
+    // it from the text; 0 (no guess) starts it on the first item.
     std::int16_t guess;
 };
 

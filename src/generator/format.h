@@ -16,22 +16,27 @@ struct MakeJob {
 
 struct MakeFormat {
     const MakeSettings *defaults;  // the panel's starting values
+    // The longest setting the panel takes: its fields' 40 slots, or more
+    // (below SETTING_CAPACITY), which the fields then scroll through.
+    std::int16_t setting_length;
     // Whether a source found on disk has a name this format cannot carry.
     bool (*unusable_name)(const char *name);
     // Names and creates the output file; aborts when none can be made.
     void (*open_output)(MakeOutput *output);
     // What comes before the scan: the comment lines and the macro block.
     void (*write_header)(const MakeSettings *settings, MakeOutput *output);
+    // Reads every file of the inventory for its includes, leaves on each
+    // record the answer its question starts on (FileNode::guess, or 0 for the
+    // first item), and returns the inventory without the files that are to
+    // be asked nothing.
+    FileNode *(*scan)(FileNode *inventory, const MakeSettings *settings);
     // After the questions, before the count step: takes back, with a message,
     // each disposition this format cannot write, leaving the file ignored.
     void (*check_dispositions)(const MakeSettings *settings, const MakeOutput *output, FileNode *inventory);
     // Everything after the header, from the counts to the closing lines.
     void (*write_rules)(const MakeJob *job, MakeOutput *output);
-    // The largest source the search takes; the scan reads that many bytes of
-    // a file at most.
+    // The largest source the search takes, in bytes.
     long largest_source;
-    // The record's name as the screens and messages show it.
+    // The record's name as the question and the viewer show it.
     const char *(*shown_name)(const FileNode *record);
-    // The answer the file's question starts on, from the file's text.
-    std::int16_t (*first_answer)(const char *text, std::size_t len);
 };

@@ -1,7 +1,6 @@
-// The include scan: each file read whole into the scan buffer, grown up to
-// the format's largest source, its #include "name" and #include <name> lines
-// recorded in the record's lists, the question's first answer guessed from
-// it, and every file so named taken out of the inventory.
+// The include scan: each file read whole into the scan buffer, its
+// #include "name" and #include <name> lines recorded in the record's lists,
+// and every file so named taken out of the inventory.
 #include "generator/include_scan.h"
 
 #include <cstring>
@@ -9,7 +8,6 @@
 #include "dialog/place.h"
 #include "dialog/status.h"
 #include "generator/file_list.h"
-#include "generator/format.h"
 #include "generator/makefile_bytes.h"
 #include "generator/messages.h"
 #include "generator/name_index.h"
@@ -44,21 +42,6 @@ char *delimited_name(const char *directive, char open, char close, char *buffer)
     return buffer;
 }
 
-// Makes *buffer larger, up to limit bytes and its NUL: to the scan buffer's
-// first size, then to twice its size. False when there is no memory for it.
-bool grow(unsigned char **buffer, std::size_t *size, std::size_t limit)
-{
-    std::size_t grown = *size < SCAN_BUFFER_SIZE / 2 ? SCAN_BUFFER_SIZE : *size * 2;
-    if (grown > limit + 1)
-        grown = limit + 1;
-    auto *bigger = static_cast<unsigned char *>(mem_realloc(*buffer, grown));
-    if (bigger == nullptr)
-        return false;
-    *buffer = bigger;
-    *size = grown;
-    return true;
-}
-
 // The first "#include" at or after text (strstr, but quicker on C text,
 // where '#' is rare).
 const char *find_directive(const char *text)
@@ -79,72 +62,40 @@ void gen_scan_take_buffer()
     run_state.scan_buffer = static_cast<unsigned char *>(mem_alloc(SCAN_BUFFER_SIZE));
     if (run_state.scan_buffer == nullptr)
         gen_abort("MALLOC ERROR\n");
-    run_state.scan_size = SCAN_BUFFER_SIZE;
 }
 
-FileNode *gen_scan_file(FileNode *record, const MakeFormat *format)
+FileNode *gen_scan_file(FileNode *record)
 {
-    const char *name = format->shown_name(record);
     char message[GEN_MESSAGE_SIZE];
-    gen_compose(message, sizeof message, "Scanning %s", name);
+    gen_compose(message, sizeof message, "Scanning %s", record->name);
     dlg_status(message, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
 
     gen_scan_take_buffer();
     int handle = dos_open(gen_open_name(record));
-    ScanRead read = ScanRead::ReadError;
-    std::size_t got = 0;
+    long got = -1;
     if (handle >= 0) {
-        read = gen_read_text(handle, static_cast<std::size_t>(format->largest_source), &run_state.scan_buffer,
-                             &run_state.scan_size, &got);
+        std::memset(run_state.scan_buffer, 0, SCAN_BUFFER_SIZE);
+        got = dos_read(handle, run_state.scan_buffer, SCAN_BUFFER_SIZE - 1);
         dos_close(handle);
     }
-    if (read == ScanRead::NoMemory)
-        gen_abort("MALLOC ERROR\n");
-    if (read != ScanRead::Done) {
-        gen_compose(message, sizeof message, "OPEN ERROR on %s\r\n", name);
+    if (got < 0) {
+        gen_compose(message, sizeof message, "OPEN ERROR on %s\r\n", record->name);
         gen_fail(message, EXIT_SOURCE_OPEN);
     }
 
-    const char *text = reinterpret_cast<const char *>(run_state.scan_buffer);
-    record->guess = format->first_answer(text, got);
-    FileNode *next = gen_scan_includes(record, text);
+    FileNode *next = gen_scan_includes(record, reinterpret_cast<const char *>(run_state.scan_buffer));
     dlg_status(nullptr, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
     return next;
 }
 
-ScanRead gen_read_text(int handle, std::size_t limit, unsigned char **buffer, std::size_t *size, std::size_t *got)
+FileNode *gen_scan_inventory(FileNode *inventory, const MakeSettings *)
 {
-    if (*size == 0 && !grow(buffer, size, limit))
-        return ScanRead::NoMemory;
-    std::size_t used = 0;
-    for (;;) {
-        std::size_t room = *size - 1 < limit ? *size - 1 : limit;  // a byte stays for the NUL
-        if (used < room) {
-            std::size_t ask = room - used;
-            long read = dos_read(handle, *buffer + used, ask);
-            if (read < 0)
-                return ScanRead::ReadError;
-            used += static_cast<std::size_t>(read);
-            if (static_cast<std::size_t>(read) < ask)
-                break;
-            continue;
-        }
-        if (used == limit)
-            break;
-        // The buffer is full: it grows only for a byte beyond it.
-        unsigned char more = 0;
-        long probe = dos_read(handle, &more, 1);
-        if (probe < 0)
-            return ScanRead::ReadError;
-        if (probe == 0)
-            break;
-        if (!grow(buffer, size, limit))
-            return ScanRead::NoMemory;
-        (*buffer)[used++] = more;
-    }
-    (*buffer)[used] = 0;
-    *got = used;
-    return ScanRead::Done;
+    // gen_scan_file takes records out of the run's own inventory.
+    run_state.inventory = inventory;
+    FileNode *record = run_state.inventory;
+    while (record != nullptr)
+        record = gen_scan_file(record);
+    return run_state.inventory;
 }
 
 FileNode *gen_scan_includes(FileNode *record, const char *text)

@@ -7,8 +7,10 @@
 
 #include "generator/dir_search.h"
 #include "generator/file_list.h"
+#include "generator/include_scan.h"
 #include "generator/makefile_bytes.h"
 #include "generator/output.h"
+#include "generator/panel.h"
 
 const MakeSettings dos_default_settings = {
     .exe_options = "-ml -f -N -G -w ",
@@ -39,9 +41,6 @@ void check_dispositions(const MakeSettings *, const MakeOutput *, FileNode *) {}
 
 // Names are shown upper-cased, as the makefile writes them.
 const char *shown_name(const FileNode *record) { return record->name; }
-
-// Every question starts on the project library.
-std::int16_t first_answer(const char *, std::size_t) { return ProjectLibrary; }
 
 void write_base(MakeOutput *output, const FileNode *record)
 {
@@ -165,14 +164,15 @@ void write_rules(const MakeJob *job, MakeOutput *output)
 
 const MakeFormat gen_dos_format = {
     .defaults = &dos_default_settings,
+    .setting_length = PANEL_SLOTS,
     .unusable_name = gen_unusable_name,
     .open_output = open_output,
     .write_header = write_header,
+    .scan = gen_scan_inventory,
     .check_dispositions = check_dispositions,
     .write_rules = write_rules,
     .largest_source = MAX_SOURCE_SIZE,
     .shown_name = shown_name,
-    .first_answer = first_answer,
 };
 
 void gen_base_name(const char *name, char *base, std::size_t size)

@@ -7,12 +7,12 @@
 
 #include <cstring>
 
-#include "generator/closure.h"
 #include "generator/file_list.h"
-#include "generator/main_detect.h"
 #include "generator/makefile_bytes.h"
 #include "generator/messages.h"
 #include "generator/output.h"
+#include "generator/unix_deps.h"
+#include "generator/unix_scan.h"
 #include "generator/unix_targets.h"
 #include "platform/dos/file.h"
 
@@ -219,14 +219,14 @@ void write_compile_rules(const MakeJob *job, MakeOutput *output)
         gen_write_name(output, object);
         gen_write(output, ": ");
         gen_write_name(output, source);
-        gen_closure(source, write_prerequisite, output);
+        unix_deps_each(gen_unix_deps(), gen_unix_deps_index(p), write_prerequisite, output);
         gen_write(output, "\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o ");
         write_command_name(output, object);
         gen_write(output, named_as_c(source) ? " " : " -x c ");
         write_command_name(output, source);
         gen_write(output, "\n\n");
     }
-    gen_closure_reset();
+    gen_unix_scan_reset();
 }
 
 // The archive of exactly the library's members, made afresh.
@@ -268,12 +268,6 @@ void write_no_builtin_rules(MakeOutput *output)
               "%: SCCS/s.%\n");
 }
 
-// A file that defines main starts on the program, any other on the library.
-std::int16_t first_answer(const char *text, std::size_t len)
-{
-    return gen_detect_main(text, len) ? ExeProgram : ProjectLibrary;
-}
-
 void write_rules(const MakeJob *job, MakeOutput *output)
 {
     gen_write_count_lines(output, &job->counts, EOL);
@@ -291,14 +285,15 @@ void write_rules(const MakeJob *job, MakeOutput *output)
 
 const MakeFormat gen_unix_format = {
     .defaults = &unix_default_settings,
+    .setting_length = UNIX_SETTING_LENGTH,
     .unusable_name = gen_unix_unusable_source,
     .open_output = open_output,
     .write_header = write_header,
+    .scan = gen_unix_scan,
     .check_dispositions = gen_unix_check_dispositions,
     .write_rules = write_rules,
-    .largest_source = UNIX_LARGEST_SOURCE,
+    .largest_source = static_cast<long>(UNIX_DEPS_FILE_MAX),
     .shown_name = gen_open_name,
-    .first_answer = first_answer,
 };
 
 void gen_unix_write_command_name(MakeOutput *output, const char *text) { write_command_name(output, text); }

@@ -3,9 +3,8 @@
 #pragma once
 #include "generator/format.h"
 
-// The largest source or header this format takes and reads whole.
-constexpr long UNIX_LARGEST_SOURCE = 16L << 20;
-
+// The longest setting the panel takes for this format: room for real flags.
+constexpr std::int16_t UNIX_SETTING_LENGTH = 255;
 // The panel's starting values for this format.
 extern const MakeSettings unix_default_settings;
 // The format's table, which --unix chooses.

@@ -53,6 +53,7 @@ bool index_build()
     while (capacity < 2 * count)
         capacity *= 2;
     if (capacity > g_index.capacity) {
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): a table of pointers
         auto *slots = static_cast<FileNode **>(mem_alloc(capacity * sizeof(FileNode *)));
         if (slots == nullptr)
             return false;
@@ -60,7 +61,7 @@ bool index_build()
         g_index.slots = slots;
         g_index.capacity = capacity;
     }
-    std::memset(g_index.slots, 0, g_index.capacity * sizeof(FileNode *));
+    std::memset(g_index.slots, 0, g_index.capacity * sizeof(FileNode *));  // NOLINT(bugprone-sizeof-expression)
     std::size_t mask = g_index.capacity - 1;
     for (FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
         std::size_t i = hash_name(p->name) & mask;

@@ -120,20 +120,20 @@ static_assert(sizeof PANEL_TEXTS / sizeof PANEL_TEXTS[0] == 71);
 
 // Each field: 40 input slots at column 34 of its row, bound to one setting.
 struct PanelFieldDef {
-    const char *text;
+    int row;
     char (MakeSettings::*setting)[SETTING_CAPACITY];
 };
 
 const PanelFieldDef PANEL_FIELDS[] = {
-    {"@p[5,34]@f[@[40,#]]", &MakeSettings::exe_options},
-    {"@p[6,34]@f[@[40,#]]", &MakeSettings::obj_options},
-    {"@p[7,34]@f[@[40,#]]", &MakeSettings::link_prefix},
-    {"@p[8,34]@f[@[40,#]]", &MakeSettings::link_suffix},
-    {"@p[9,34]@f[@[40,#]]", &MakeSettings::librarian_name},
-    {"@p[10,34]@f[@[40,#]]", &MakeSettings::project_library},
-    {"@p[11,34]@f[@[40,#]]", &MakeSettings::librarian_prefix},
-    {"@p[12,34]@f[@[40,#]]", &MakeSettings::librarian_suffix},
+    {5, &MakeSettings::exe_options},       {6, &MakeSettings::obj_options},       {7, &MakeSettings::link_prefix},
+    {8, &MakeSettings::link_suffix},       {9, &MakeSettings::librarian_name},    {10, &MakeSettings::project_library},
+    {11, &MakeSettings::librarian_prefix}, {12, &MakeSettings::librarian_suffix},
 };
+
+// A field holding as many characters as it has slots, and one holding more,
+// which scrolls under the cursor.
+const char PANEL_FIELD[] = "@p[%d,34]@f[@[40,#]]";
+const char PANEL_WIDE_FIELD[] = "@p[%d,34]@fw%d[@[40,#]]";
 
 void status(const char *text)
 {
@@ -163,7 +163,7 @@ void gen_backdrop()
     win_close(window);
 }
 
-std::int16_t gen_option_panel(MakeSettings *settings)
+std::int16_t gen_option_panel(MakeSettings *settings, std::int16_t setting_length)
 {
     Image *image = img_create();
     if (image == nullptr)
@@ -173,8 +173,13 @@ std::int16_t gen_option_panel(MakeSettings *settings)
     errno = 0;
     for (const char *text : PANEL_TEXTS)
         img_printf(image, text);
-    for (const PanelFieldDef &field : PANEL_FIELDS)
-        img_printf(image, field.text, settings->*field.setting, &win_text_hooks);
+    for (const PanelFieldDef &field : PANEL_FIELDS) {
+        if (setting_length > PANEL_SLOTS)
+            img_printf(image, PANEL_WIDE_FIELD, field.row, static_cast<int>(setting_length), settings->*field.setting,
+                       &win_text_hooks);
+        else
+            img_printf(image, PANEL_FIELD, field.row, settings->*field.setting, &win_text_hooks);
+    }
     bool painted = errno != ENOMEM && image->field_count == std::ssize(PANEL_FIELDS);
     status(nullptr);
     img_finish(image);

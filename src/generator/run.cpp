@@ -23,9 +23,7 @@ constexpr std::size_t FINAL_MESSAGE_SIZE = 80;
 
 void scan_phase(const MakeFormat *format)
 {
-    FileNode *record = run_state.inventory;
-    while (record != nullptr)
-        record = gen_scan_file(record, format);
+    run_state.inventory = format->scan(run_state.inventory, &run_state.settings);
     mem_free(run_state.scan_buffer);
     run_state.scan_buffer = nullptr;
 }
@@ -76,7 +74,7 @@ void gen_run(const MakeFormat *format)
     gen_reset_state(format);
     gen_start_screen();
     gen_backdrop();
-    gen_option_panel(&run_state.settings);
+    gen_option_panel(&run_state.settings, format->setting_length);
     gen_backdrop();
     run_state.inventory = gen_build_inventory(format);
     format->open_output(&run_state.output);

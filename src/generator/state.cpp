@@ -7,7 +7,6 @@ const RunState run_start_state = {
     .inventory = nullptr,
     .output = {.name = "", .file = -1, .failed = false},
     .counts = {.exe_count = 0, .obj_count = 0, .library_used = false},
-    .scan_size = 0,
 };
 
 RunState run_state = run_start_state;

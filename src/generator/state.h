@@ -20,7 +20,8 @@ constexpr bool gen_compiled(std::int16_t disposition)
     return disposition == ProjectLibrary || disposition == ExeProgram;
 }
 
-constexpr std::size_t SETTING_CAPACITY = 81;
+// Room for the longest setting any format's panel takes, and its end.
+constexpr std::size_t SETTING_CAPACITY = 256;
 
 struct MakeSettings {
     char exe_options[SETTING_CAPACITY];
@@ -55,7 +56,6 @@ struct RunState {
     FileNode *inventory;
     MakeOutput output;
     MakeCounts counts;
-    std::size_t scan_size;  // bytes at scan_buffer
 };
 
 // A run's state before its first phase: empty settings, nothing found or open.

@@ -25,7 +25,11 @@ std::int32_t row_entry(const Image *image, std::int16_t row)
     return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(image->row_index->slots[r]));
 }
 
-void *as_slot(std::int32_t value) { return reinterpret_cast<void *>(static_cast<std::intptr_t>(value)); }
+// The row index keeps numbers in a pointer table's slots.
+void *as_slot(std::int32_t value)
+{
+    return reinterpret_cast<void *>(static_cast<std::intptr_t>(value));  // NOLINT(performance-no-int-to-ptr)
+}
 
 // Sets row_index entry row, growing the table; false when growing failed.
 bool set_row_entry(Image *image, std::int16_t row, std::int32_t value)

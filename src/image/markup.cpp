@@ -1,5 +1,5 @@
 // The markup interpreter: reads the format and its expanded conversions one
-// character at a time through a 16-state machine and paints text, positions,
+// character at a time through a 17-state machine and paints text, positions,
 // attributes, repeats and input fields into an image.
 #include "image/markup.h"
 
@@ -22,6 +22,7 @@ constexpr int COUNT_DIGITS_MAX = 4;
 struct PendingField {
     int protect;
     int count;
+    int capacity;  // 0: one character per slot
     char *bound;
     const FieldHooks *hooks;
     va_list texts;  // positioned at the field's attached texts
@@ -179,17 +180,19 @@ void build_conversion(const char *p, const char *conv, char *out, bool keep_size
             fail(53);
         precision = EXPANSION_SIZE;
     }
+    // Each piece is far shorter than the buffer, so n stays below OUT_SIZE.
     int n = std::snprintf(out, OUT_SIZE, "%%%s", flags);
+    auto room = [&] { return static_cast<std::size_t>(OUT_SIZE - n); };
     if (has_width)
-        n += std::snprintf(out + n, OUT_SIZE - n, "%ld", width);
+        n += std::snprintf(out + n, room(), "%ld", width);
     if (has_precision)
-        n += std::snprintf(out + n, OUT_SIZE - n, ".%ld", precision);
+        n += std::snprintf(out + n, room(), ".%ld", precision);
     const char *size = "";
     if (keep_size && is_long)
         size = "l";
     else if (keep_size && shorts > 0)
         size = shorts > 1 ? "hh" : "h";
-    std::snprintf(out + n, OUT_SIZE - n, "%s%c", size, *conv);
+    std::snprintf(out + n, room(), "%s%c", size, *conv);
 }
 
 void img_expand_conversion()
@@ -204,6 +207,12 @@ void img_expand_conversion()
     bool is_long = conv[-1] == 'l' && conv - 1 > start;
     char conversion[64];
     int produced = 0;
+    // The caller's conversion specification is rebuilt at run time (flags,
+    // width and precision as written), so its format cannot be a literal;
+    // build_conversion lets through only a well-formed specification whose
+    // argument type matches the one taken here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     switch (*conv) {
     case '%':
         if (is_long)
@@ -212,7 +221,8 @@ void img_expand_conversion()
         break;
     case 'd': {
         build_conversion(start + 1, conv, conversion, true, is_long);
-        if (is_long)
+        // The branches differ in the argument's type.
+        if (is_long)  // NOLINT(bugprone-branch-clone)
             produced = std::snprintf(g.expansion, EXPANSION_SIZE, conversion, va_arg(*g.args, long));
         else
             produced = std::snprintf(g.expansion, EXPANSION_SIZE, conversion, va_arg(*g.args, int));
@@ -255,6 +265,7 @@ void img_expand_conversion()
         break;
     }
     }
+#pragma GCC diagnostic pop
     set_expansion(produced);
 }
 
@@ -339,8 +350,9 @@ void img_field_end()
     grow_extent(im->cols, im->paint_col);
     if (errno != ENOMEM) {
         int count = g.field.count;
-        Field *f = fld_create(tmpl, g.field.bound, g.field.hooks, g.field.row, g.field.col,
-                              static_cast<std::int16_t>(count > 1 ? count : 1));
+        Field *f = fld_create_wide(tmpl, g.field.bound, g.field.hooks, g.field.row, g.field.col,
+                                   static_cast<std::int16_t>(count > 1 ? count : 1),
+                                   static_cast<std::int16_t>(g.field.capacity));
         if (!f) {
             errno = ENOMEM;
         } else {
@@ -358,6 +370,7 @@ void img_field_end()
     empty_token();
     g.field.protect = 0;
     g.field.count = 0;
+    g.field.capacity = 0;
 }
 
 int count_option()
@@ -365,6 +378,42 @@ int count_option()
     long v = read_number(token_text());
     empty_token();
     return v == 0 ? 1 : static_cast<int>(v);
+}
+
+int capacity_option()
+{
+    long v = read_number(token_text());
+    empty_token();
+    return static_cast<int>(v);
+}
+
+// The digits of a d or w field option; false when c is neither a digit nor
+// an option or bracket that may follow them.
+bool numbered_option(int c)
+{
+    if (c >= '0' && c <= '9') {
+        if (g.token_len >= COUNT_DIGITS_MAX)
+            return false;
+        g.token[g.token_len++] = static_cast<char>(c);
+        return true;
+    }
+    bool capacity = g.state == MK_FIELD_CAPACITY;
+    if (c != '[' && c != 'p' && c != (capacity ? 'd' : 'w'))
+        return false;
+    if (capacity)
+        g.field.capacity = capacity_option();
+    else
+        g.field.count = count_option();
+    if (c == '[') {
+        img_field_begin();
+        g.state = MK_FIELD;
+    } else if (c == 'p') {
+        g.field.protect = 1;
+        g.state = MK_FIELD_OPT;
+    } else {
+        g.state = capacity ? MK_FIELD_COUNT : MK_FIELD_CAPACITY;
+    }
+    return true;
 }
 
 // Handles one character in the current state; false at the end of painting.
@@ -469,26 +518,16 @@ bool dispatch(int c)
             g.field.protect = 1;
         } else if (c == 'd') {
             g.state = MK_FIELD_COUNT;
+        } else if (c == 'w') {
+            g.state = MK_FIELD_CAPACITY;
         } else {
             fail(77);
         }
         break;
     case MK_FIELD_COUNT:
-        if (c >= '0' && c <= '9') {
-            if (g.token_len >= COUNT_DIGITS_MAX)
-                fail(77);
-            g.token[g.token_len++] = static_cast<char>(c);
-        } else if (c == '[') {
-            g.field.count = count_option();
-            img_field_begin();
-            g.state = MK_FIELD;
-        } else if (c == 'p') {
-            g.field.count = count_option();
-            g.field.protect = 1;
-            g.state = MK_FIELD_OPT;
-        } else {
+    case MK_FIELD_CAPACITY:
+        if (!numbered_option(c))
             fail(77);
-        }
         break;
     case MK_FIELD:
         if (c == '@') {
@@ -547,6 +586,7 @@ void img_printf(Image *image, const char *format, ...)
     g.state = MK_TEXT;
     g.field.protect = 0;
     g.field.count = 0;
+    g.field.capacity = 0;
     g.field.texts_live = false;
     for (;;) {
         int c = img_next_char();

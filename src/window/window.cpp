@@ -39,8 +39,10 @@ void win_update_cursor(Window *window)
     const Field *field = img_field(window->image, window->cur_field);
     if (!field)
         return;
+    // A wide field shows the slot's position at slot cur_slot - view_start.
+    int shown = window->cur_slot - field->view_start;
     std::int16_t offset =
-        window->cur_slot >= 0 && window->cur_slot < field->slot_count ? field->slot_offsets[window->cur_slot] : 0;
+        window->cur_slot >= 0 && shown >= 0 && shown < field->slot_count ? field->slot_offsets[shown] : 0;
     window->cursor_row = static_cast<std::int16_t>(field->row + window->top - window->scroll_row);
     window->cursor_col = static_cast<std::int16_t>(field->col + window->left + offset - window->scroll_col);
 }

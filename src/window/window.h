@@ -18,7 +18,7 @@ constexpr std::int16_t WIN_REFUSED = 0;
 
 struct Window {
     std::int16_t cur_field;   // -1 when the image has no fields
-    std::int16_t cur_slot;    // -1 = no slot
+    std::int16_t cur_slot;    // cursor position in the current field's value, -1 = no slot (see image/field.h)
     std::int16_t cursor_row;  // screen position of the edit cursor
     std::int16_t cursor_col;
     std::int16_t scroll_row;  // image row on the viewport's top row

@@ -36,7 +36,7 @@ TEST_F(Inventory, SizeLimitIs65533Bytes)
     // Headers come first; Enter does not close a message box.
     EXPECT_EQ(messages_shown(),
               (std::vector<std::string>{"huge.h is too large, ignored", "big.c is too large, ignored"}));
-    gen_scan_file(run_state.inventory, &gen_dos_format);
+    gen_scan_file(run_state.inventory);
     EXPECT_EQ(names(run_state.inventory->quoted_includes), "X.H");
 }
 
@@ -72,7 +72,7 @@ TEST_F(Inventory, FilesAreOpenedByTheirSpellingOnDisk)
 {
     put_file("Mixed.c", "#include \"x.h\"\n");
     run_state.inventory = gen_build_inventory(format);
-    EXPECT_EQ(gen_scan_file(run_state.inventory, &gen_dos_format), nullptr);
+    EXPECT_EQ(gen_scan_file(run_state.inventory), nullptr);
     EXPECT_EQ(names(run_state.inventory->quoted_includes), "X.H");
     EXPECT_TRUE(was_written("Scanning MIXED.C"));
     EXPECT_EQ(saved_depth, 0) << "the pop-up is gone once the file is scanned";
@@ -117,7 +117,7 @@ TEST_F(Inventory, AtSignsInNamesShowOnceInMessages)
     keys({KEY_ESC});
     run_state.inventory = gen_build_inventory(format);
     EXPECT_EQ(messages_shown(), std::vector<std::string>{"b@@.c is too large, ignored"});
-    gen_scan_file(run_state.inventory, &gen_dos_format);
+    gen_scan_file(run_state.inventory);
     EXPECT_TRUE(was_written("Scanning A@C[1].C"));
 }
 
@@ -129,10 +129,10 @@ TEST_F(Inventory, ScanStopsAtAZeroByteAndReadsOneByteLessThanTheBuffer)
     // The file grows after the search: only SCAN_BUFFER_SIZE - 1 bytes are read.
     put_file("grows.c", std::string(SCAN_BUFFER_SIZE - 1 - 16, ' ') + "\n#include \"c.h\"\n#include \"d.h\"\n");
     run_state.scan_buffer[SCAN_BUFFER_SIZE - 1] = 'x';
-    FileNode *record = gen_scan_file(run_state.inventory, &gen_dos_format);
+    FileNode *record = gen_scan_file(run_state.inventory);
     EXPECT_EQ(run_state.scan_buffer[SCAN_BUFFER_SIZE - 1], 0);
     EXPECT_EQ(names(run_state.inventory->quoted_includes), "C.H");
-    gen_scan_file(record, &gen_dos_format);
+    gen_scan_file(record);
     EXPECT_EQ(names(record->quoted_includes), "A.H");
 }
 
@@ -142,7 +142,7 @@ TEST_F(Inventory, AngleIncludeOfALocalFileRemovesItToo)
     put_file("stdio.h", "");
     put_file("util.h", "");
     run_state.inventory = gen_build_inventory(format);
-    gen_scan_file(run_state.inventory, &gen_dos_format);
+    gen_scan_file(run_state.inventory);
     EXPECT_EQ(names(run_state.inventory), "MAIN.C");
 }
 

@@ -138,7 +138,7 @@ TEST_F(Makefile, SettingsAreWrittenAsTheyAreEvenEmpty)
     run_state.inventory = gen_build_inventory(format);
     format->open_output(&run_state.output);
     format->write_header(&run_state.settings, &run_state.output);
-    gen_scan_file(run_state.inventory, &gen_dos_format);
+    gen_scan_file(run_state.inventory);
     run_state.inventory->disposition = ProjectLibrary;
     const MakeJob job = {
         &run_state.settings, run_state.inventory, {.exe_count = 0, .obj_count = 1, .library_used = true}};

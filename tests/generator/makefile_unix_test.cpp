@@ -4,6 +4,7 @@
 // output name.
 #include "generator/makefile_unix.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -89,7 +90,7 @@ const UnixCase CASES[] = {
     {"programs only, dependencies through a header",
      {{"a.c", "#include \"x.h\"\n#include <stdio.h>\n"}, {"b.c", "int main(void) { return 0; }\n"},
       {"x.h", "#include \"y.h\"\n#include \"zlib.h\"\n"}, {"y.h", ""}},
-     {EXE, EXE, IGN},  // y.h is asked: nothing the inventory scanned includes it
+     {EXE, EXE},  // x.h and y.h, which a.c includes, are not asked
      "# NUMBER OF EXE FILES:      2\n# NUMBER OF OBJ FILES:      0\n\n\n"
      "all: a b\n\n"
      "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
@@ -134,7 +135,7 @@ const UnixCase CASES[] = {
      "clean:\n", {}, {}},
     {"a header and an upper-case .C, when built, are compiled as C",
      {{"TOOL.C", "#include \"x.h\"\n"}, {"x.h", "#include \"x.h\"\n#include \"w.h\"\n"}, {"w.h", ""}, {"y.h", ""}},
-     {EXE, IGN, LIB},  // TOOL.C takes x.h out before its scan, so w.h and y.h stay
+     {EXE, LIB},  // x.h and w.h, which TOOL.C includes, are not asked
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
      "all: TOOL\n\n"
      "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
@@ -238,6 +239,7 @@ TEST_F(UnixMakefile, ByteForByte)
             script = script + unix_answer_keys(a);
         keys(script + Keys(c.refused.size(), KEY_ESC) + FINISH);
         gen_run(format);
+        EXPECT_EQ(headless_keys_left(), 0) << "one answer for each question";
         EXPECT_EQ(file_bytes("Makefile"), std::string(UNIX_HEADER) + c.body + UNIX_TRAILER);
         std::vector<std::string> shown = messages_shown();
         std::vector<std::string> wanted = c.skipped;
@@ -254,6 +256,41 @@ TEST_F(UnixMakefile, EditedSettingsGoIntoTheMacroBlock)
     keys(Keys{'-', 'g'} + ACCEPT_PANEL + unix_answer_keys(EXE) + FINISH);
     gen_run(format);
     EXPECT_NE(file_bytes("Makefile").find("\nEXE_OPTIONS      = -g\n"), std::string::npos) << file_bytes("Makefile");
+}
+
+// The closure behind the rules: the OBJ OPTIONS' -I directory is searched as
+// cc searches it, and a header that only included headers include (Lua's
+// luaconf.h) is asked nothing, as every file that another file includes.
+TEST_F(UnixMakefile, IncludeDirectoriesAndHeadersIncludedOnlyByHeaders)
+{
+    ASSERT_EQ(mkdir("include", 0777), 0);
+    put_file("include/util.h", "#  include \"inner.h\"\n");
+    put_file("include/inner.h", "");
+    put_file("lapi.c", "#include \"lua.h\"\n#include <util.h>\n");
+    put_file("lbaselib.c", "\t#include \"lauxlib.h\"\n");
+    put_file("lauxlib.h", "#include \"lua.h\"\n");
+    put_file("lua.h", "#include \"luaconf.h\"\n");
+    put_file("luaconf.h", "");
+    Keys flags = {KEY_DOWN, KEY_END, ' ', '-', 'I', 'i', 'n', 'c', 'l', 'u', 'd', 'e'};
+    keys(flags + ACCEPT_PANEL + AS_LIBRARY + AS_LIBRARY + FINISH);
+    gen_run(format);
+    EXPECT_EQ(headless_keys_left(), 0) << "two questions: lapi.c and lbaselib.c";
+    std::string made = file_bytes("Makefile");
+    EXPECT_NE(made.find("\nlapi.o: lapi.c include/inner.h include/util.h lua.h luaconf.h\n"), std::string::npos)
+        << made;
+    EXPECT_NE(made.find("\nlbaselib.o: lbaselib.c lauxlib.h lua.h luaconf.h\n"), std::string::npos) << made;
+}
+
+using UnixMakefileDeathTest = UnixMakefile;
+
+// A header that exists and cannot be read would leave the rules without it.
+TEST_F(UnixMakefileDeathTest, AHeaderThatCannotBeReadEndsWithOpenError)
+{
+    put_file("a.c", "#include \"loop.h\"\n");
+    ASSERT_EQ(symlink("loop.h", "loop.h"), 0);
+    keys(ACCEPT_PANEL + Keys{KEY_ESC});
+    EXPECT_EXIT(gen_run(format), ::testing::ExitedWithCode(EXIT_SOURCE_OPEN), "^OPEN ERROR on loop.h\n$");
+    EXPECT_TRUE(exists("a.c"));
 }
 
 TEST_F(UnixMakefile, OutputNameLeavesTheNamesMakeReadsAlone)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gen_fixture.h"
+#include "generator/makefile_unix.h"
 #include "testlib/screen_picture.h"
 
 namespace {
@@ -94,7 +95,7 @@ const AttrLegend PANEL_ATTRS = {{'F', 0x1F}, {'#', 0x70}, {' ', 0x17}, {'.', 0x0
 TEST_F(Panel, LayoutAttributesAndThePopUpWhilePainting)
 {
     keys(ACCEPT_PANEL);
-    gen_option_panel(&run_state.settings);
+    gen_option_panel(&run_state.settings, PANEL_SLOTS);
     ASSERT_EQ(tap.shots.size(), 2u);
     const Shot &form = tap.shots[0];
     EXPECT_SCREEN_OF(form.rows, PANEL);
@@ -122,7 +123,7 @@ TEST_F(Panel, LayoutAttributesAndThePopUpWhilePainting)
 TEST_F(Panel, SelectOneLayout)
 {
     keys(ACCEPT_PANEL);
-    gen_option_panel(&run_state.settings);
+    gen_option_panel(&run_state.settings, PANEL_SLOTS);
     const Shot &menu = tap.shots.at(1);
     // Viewport 30 x 3 at (18, 26) under the title, over the panel.
     std::vector<std::string> expected = PANEL;
@@ -169,7 +170,7 @@ TEST_F(Panel, TryAgainAndEscapeOnSelectOneKeepTheEdits)
     keys({'X', KEY_ESC, KEY_DOWN, KEY_ENTER,  // edit, TRY AGAIN
           KEY_DOWN, 'Y', KEY_ESC, KEY_ESC,    // edit again, Esc on SELECT ONE
           KEY_ESC, KEY_ENTER});               // leave the form unchanged, ACCEPT THIS
-    gen_option_panel(&run_state.settings);
+    gen_option_panel(&run_state.settings, PANEL_SLOTS);
 
     MakeSettings once = dos_default_settings;
     once.exe_options[0] = 'X';
@@ -196,10 +197,50 @@ TEST_F(Panel, EnterOnTheLastFieldEndsTheForm)
     for (int i = 0; i < 7; ++i)
         keys({KEY_ENTER});
     keys({KEY_ENTER, KEY_ENTER});  // the form ends; ACCEPT THIS
-    gen_option_panel(&run_state.settings);
+    gen_option_panel(&run_state.settings, PANEL_SLOTS);
     ASSERT_GE(tap.shots.size(), 2u);
     EXPECT_FALSE(select_one_up(tap.shots[tap.shots.size() - 2]));
     EXPECT_TRUE(select_one_up(tap.shots.back()));
+}
+
+// The Unix panel takes real flags: 255 characters typed into a field reach
+// the setting whole, the cursor stays in the field's 40 slots, which scroll
+// under it, and the 256th key sounds a tone and changes nothing.
+TEST_F(Panel, UnixFieldsTakeTwoHundredFiftyFiveCharactersAndRefuseTheNext)
+{
+    static int tones;
+    static std::vector<std::pair<std::int16_t, std::int16_t>> cursors;  // at each key read
+    tones = 0;
+    cursors.clear();
+    tap.table.drv_tone = [](std::uint16_t, std::uint16_t) { ++tones; };
+    drv_install(&tap.table);
+    tap.after_read = [](std::uint16_t) {
+        std::int16_t r = 0;
+        std::int16_t c = 0;
+        tap.pc.drv_get_cursor(&r, &c);
+        cursors.emplace_back(r, c);
+    };
+    run_state.settings = unix_default_settings;
+    std::string typed;
+    for (int i = 0; i < UNIX_SETTING_LENGTH; ++i)
+        typed += static_cast<char>('a' + i % 26);
+    for (char c : typed)
+        keys({static_cast<std::uint16_t>(static_cast<unsigned char>(c))});
+    keys({'Z', KEY_ESC, KEY_ENTER});
+    gen_option_panel(&run_state.settings, UNIX_SETTING_LENGTH);
+
+    EXPECT_EQ(std::string(run_state.settings.exe_options), typed);
+    EXPECT_EQ(tones, 1);
+    ASSERT_GE(cursors.size(), typed.size() + 2);
+    for (std::size_t i = 0; i < typed.size() + 2; ++i) {
+        SCOPED_TRACE(testing::Message() << "key " << i);
+        EXPECT_EQ(cursors[i].first, 5);
+        EXPECT_GE(cursors[i].second, 34);
+        EXPECT_LE(cursors[i].second, 73);
+    }
+    // At the Esc: the value's end in view, marked as cut on the left.
+    const std::string &row = tap.shots.at(typed.size() + 1).rows[5];
+    EXPECT_EQ(row.substr(34, 40), "\x11" + typed.substr(typed.size() - 38) + " ") << row;
 }
 
 TEST_F(PanelDeathTest, QuitEndsWithStatus0BeforeAnyFileIsCreatedAndLeavesTheBackdrop)

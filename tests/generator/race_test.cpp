@@ -35,7 +35,7 @@ TEST_F(GenRaceDeathTest, ASourceRemovedOrMadeADirectoryEndsWithOpenError)
             {
                 run_state.inventory = gen_build_inventory(format);
                 c.change();
-                gen_scan_file(run_state.inventory, &gen_dos_format);
+                gen_scan_file(run_state.inventory);
             },
             testing::ExitedWithCode(EXIT_SOURCE_OPEN), "^OPEN ERROR on A\\.C\n$");
         rmdir("a.c");
@@ -54,7 +54,7 @@ TEST_F(GenRace, ASourceGrownPastTheLimitIsScannedOnlyToTheBuffersSize)
     grown += "\r\n#include \"beyond.h\"\r\n";
     put_file("a.c", grown);
 
-    gen_scan_file(run_state.inventory, &gen_dos_format);
+    gen_scan_file(run_state.inventory);
     EXPECT_EQ(names(run_state.inventory->quoted_includes), "FIRST.H");
     EXPECT_EQ(run_state.scan_buffer[MAX_SOURCE_SIZE - 1], 'x');
     EXPECT_EQ(run_state.scan_buffer[SCAN_BUFFER_SIZE - 1], 0);

@@ -159,23 +159,38 @@ TEST_F(GenRunDeathTest, NoSourcesEndWithStatus94)
     EXPECT_FALSE(exists("TMP1.$$$"));
 }
 
-TEST_F(GenRunDeathTest, DirectoryThatCannotBeReadEndsAsOneWithoutSources)
+// A search that fails ends the run before anything is created, whether it
+// is the first (*.H) or the second (*.C), so that no makefile ever lacks the
+// files of a search that failed.
+TEST_F(GenRunDeathTest, DirectoryThatCannotBeReadEndsTheRun)
 {
     put_file("a.c", "");
+    put_file("b.h", "");
+    struct Case {
+        const char *what;
+        DosCall call;
+        long nth;  // the call that fails
+    };
+    const Case cases[] = {
+        {"opendir for *.H", DosCall::OPENDIR, 1},
+        {"readdir for *.H", DosCall::READDIR, 1},
+        {"opendir for *.C, after *.H was read", DosCall::OPENDIR, 2},
+    };
     static DosCall failing;
-    for (DosCall call : {DosCall::OPENDIR, DosCall::READDIR}) {
-        failing = call;
+    for (const Case &c : cases) {
+        failing = c.call;
         keys(ACCEPT_PANEL + Keys{KEY_ENTER, KEY_ESC});
         EXPECT_EXIT(
             {
                 std::atexit([] { std::fprintf(stderr, "[failed: %ld]", dos_faults_fired(failing)); });
                 print_boxes_at_exit();
-                dos_fail_after(failing, 0);
-                gen_run(&gen_dos_format);
+                dos_fail_nth(c.call, c.nth);
+                gen_run(format);
             },
             ExitedWithCode(EXIT_NO_SOURCES),
-            "^No C files were found\n\\[box: No C files were found Press ESC\\]\\[screen: \\]\\[failed: 2\\]$")
-            << (call == DosCall::OPENDIR ? "opendir" : "readdir");
+            "^The directory cannot be read\n\\[box: The directory cannot be read Press ESC\\]\\[screen: \\]"
+            "\\[failed: 1\\]$")
+            << c.what;
     }
     EXPECT_FALSE(exists("TMP1.$$$"));
 }
@@ -256,7 +271,7 @@ TEST_F(GenRunDeathTest, OutOfMemoryExits)
         run_state.inventory = gen_build_inventory(format);
         inventory = mem_alloc_count() - before;
         before = mem_alloc_count();
-        gen_scan_file(run_state.inventory, &gen_dos_format);
+        gen_scan_file(run_state.inventory);
         scan = mem_alloc_count() - before;
         gen_reset_state(format);
     }
@@ -287,7 +302,7 @@ TEST_F(GenRunDeathTest, OutOfMemoryExits)
                 std::atexit(print_last_box);
                 mem_fail_nth(c.nth);
                 run_state.inventory = gen_build_inventory(format);
-                gen_scan_file(run_state.inventory, &gen_dos_format);
+                gen_scan_file(run_state.inventory);
             },
             ExitedWithCode(c.status), c.stderr_text);
         mem_fail_off();

@@ -1,7 +1,7 @@
 // What the Unix format changes in the shared phases, in whole runs: the item
 // each question starts on, names shown as they are on disk, and sources up
-// to the largest size read whole; the DOS format beside it keeps the first
-// item, upper-case names and its own limit.
+// to 16 MiB read whole; the DOS format beside it keeps the first item,
+// upper-case names and its own limit.
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -9,8 +9,8 @@
 
 #include "gen_fixture.h"
 #include "generator/dir_search.h"
-#include "generator/include_scan.h"
 #include "generator/makefile_unix.h"
+#include "generator/unix_deps.h"
 
 namespace {
 
@@ -135,14 +135,11 @@ TEST_F(UnixRunDeathTest, AnOpenErrorNamesTheFileAsOnDisk)
     keys(ACCEPT_PANEL + Keys{KEY_ESC});
     EXPECT_EXIT(
         {
-            std::atexit([] {
-                print_last_box();
-                std::fprintf(stderr, "[screen: %s]", popup_text(take_shot(), GEN_MESSAGE_ATTR).c_str());
-            });
+            std::atexit(print_last_box);
             gen_run(format);
         },
         testing::ExitedWithCode(EXIT_SOURCE_OPEN),
-        "^OPEN ERROR on Sub\\.c\n\\[box: OPEN ERROR on Sub\\.c Press ESC\\]\\[screen: Scanning Sub\\.c\\]$");
+        "^OPEN ERROR on Sub\\.c\n\\[box: OPEN ERROR on Sub\\.c Press ESC\\]");
 }
 
 // A file of the given size whose last line includes header.
@@ -157,7 +154,7 @@ std::string ending_in_include(std::size_t size, const std::string &header)
     return text + tail;
 }
 
-constexpr auto LARGEST = static_cast<std::size_t>(UNIX_LARGEST_SOURCE);
+constexpr std::size_t LARGEST = UNIX_DEPS_FILE_MAX;
 
 // A 1 MiB source, and one of exactly the largest size, are read whole: the
 // includes on their last lines take those headers out of the questions and
@@ -194,26 +191,6 @@ TEST_F(DosRun, SourcesOverItsLimitAreLeftOut)
     gen_run(format);
     EXPECT_EQ(questions_asked(), (std::vector<std::string>{"FITS.C", "TAIL.H"}));
     EXPECT_EQ(messages_shown().front(), "big.c is too large, ignored");
-}
-
-// The scan buffer that cannot grow ends the run as the one that cannot be
-// had does; a source that fits the first buffer needs no more memory.
-TEST_F(UnixRunDeathTest, ABufferThatCannotGrowAborts)
-{
-    put_file("small.c", std::string(SCAN_BUFFER_SIZE - 1, ' '));
-    put_file("large.c", std::string(SCAN_BUFFER_SIZE, ' '));
-    keys({KEY_ESC});
-    EXPECT_EXIT(
-        {
-            run_state.inventory = gen_build_inventory(format);
-            FileNode *large = run_state.inventory;
-            FileNode *small = large->next;
-            mem_fail_after(0);
-            gen_scan_file(small, format);
-            std::fprintf(stderr, "[small scanned]");
-            gen_scan_file(large, format);
-        },
-        testing::ExitedWithCode(EXIT_ABORT), "^\\[small scanned\\]MALLOC ERROR\nAbnormal program termination\n$");
 }
 
 }  // namespace

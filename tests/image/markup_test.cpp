@@ -240,6 +240,38 @@ TEST_F(MarkupTest, FieldOptionsTakeTheirArguments)
     EXPECT_EQ(lines_of(image), " 7    |z\n");
 }
 
+TEST_F(MarkupTest, TheCapacityOptionMakesAWideField)
+{
+    const char *one = "first", *two = "second";
+    img_printf(image, "@fw255[@[40,#]]", nullptr, HOOKS);
+    img_printf(image, "@fd2w300p[###]", nullptr, HOOKS, one, two);
+    img_printf(image, "@fpw12d1[###]%d", nullptr, HOOKS, one, 7);
+    img_printf(image, "@fw[###]", nullptr, HOOKS);
+    img_printf(image, "@fw2[###]", nullptr, HOOKS);
+    img_printf(image, "@f[###]", nullptr, HOOKS);  // the option does not carry over
+    img_printf(image, "@p[%d,34]@fw%d[@[40,#]]", 5, 255, nullptr, HOOKS);
+    ASSERT_EQ(image->field_count, 7);
+    struct Expect {
+        int slots, capacity;
+        bool protect;
+        int count;
+    } expect[] = {
+        {40, 255, false, 1}, {3, 300, true, 2}, {3, 12, true, 1},    {3, 3, false, 1},
+        {3, 3, false, 1},    {3, 3, false, 1},  {40, 255, false, 1},
+    };
+    for (int i = 0; i < 7; ++i) {
+        const Field *f = img_field(image, static_cast<std::int16_t>(i));
+        EXPECT_EQ(f->slot_count, expect[i].slots) << i;
+        EXPECT_EQ(f->capacity, expect[i].capacity) << i;
+        EXPECT_EQ((f->flags & FLD_PROTECTED) != 0, expect[i].protect) << i;
+        EXPECT_EQ(f->text_count, expect[i].count) << i;
+    }
+    EXPECT_EQ(img_field(image, 1)->texts[1], two);
+    EXPECT_EQ(img_field(image, 2)->texts[0], one);
+    EXPECT_NE(lines_of(image).find('7'), std::string::npos);
+    EXPECT_EQ(img_field(image, 6)->row, 5);
+}
+
 TEST_F(MarkupTest, MenuItemTemplateFromAnArgument)
 {
     for (int i = 0; i < 3; ++i)
@@ -316,6 +348,9 @@ TEST_F(MarkupTest, FatalCodesCarryTheCallNumber)
         {"an unknown field option", [&] { img_printf(image, "@fx[#]"); }, 77},
         {"a field count of 5 digits", [&] { img_printf(image, "@fd12345[#]"); }, 77},
         {"a letter after the count", [&] { img_printf(image, "@fd2x[#]"); }, 77},
+        {"a capacity of 5 digits", [&] { img_printf(image, "@fw10000[#]"); }, 77},
+        {"a letter after the capacity", [&] { img_printf(image, "@fw25x[#]"); }, 77},
+        {"a sign in the capacity", [&] { img_printf(image, "@fw-5[#]"); }, 77},
     };
     for (const Case &c : cases) {
         // The failing call is the second one on the image.

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int CALL_KINDS = static_cast<int>(DosCall::CLOSEDIR) + 1;
+constexpr int CALL_KINDS = static_cast<int>(DosCall::STATFS) + 1;
 FaultPlan g_plans[CALL_KINDS];
 long g_room = -1;  // bytes left before the disk is full; -1: no limit
 
@@ -86,6 +86,11 @@ int fault_closedir(DIR *dir)
     return fails(DosCall::CLOSEDIR, EIO) ? -1 : rc;
 }
 
+int fault_statfs(const char *name, struct statfs *fs)
+{
+    return fails(DosCall::STATFS, EIO) ? -1 : dos_system_ops.statfs(name, fs);
+}
+
 }  // namespace
 
 const DosOps dos_fault_ops = {
@@ -101,6 +106,7 @@ const DosOps dos_fault_ops = {
     .dirfd = fault_dirfd,
     .fstatat = fault_fstatat,
     .closedir = fault_closedir,
+    .statfs = fault_statfs,
 };
 
 namespace {

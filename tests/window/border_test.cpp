@@ -172,7 +172,7 @@ TEST_F(BorderTest, ExplodingFrameGrowsInFourPausedStepsFromTheCentre)
         {5, 10, 11, 29},  // the whole frame
     };
     ASSERT_EQ(rec.scrolls.size(), 5u);
-    for (int i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         const ScrollCall &s = rec.scrolls[i];
         EXPECT_EQ(s.top, steps[i].t);

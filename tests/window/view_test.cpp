@@ -257,7 +257,8 @@ TEST_F(ViewTest, ScrollMovesTheScreenAndRedrawsOnlyUncoveredRows)
         for (int r = 2; r <= 11; ++r) {
             char label[8];
             std::snprintf(label, sizeof label, "R%02d", r - 2 + w->scroll_row);
-            EXPECT_EQ(screen_text(r, 5, 3 - c.cols), std::string(label).substr(c.cols)) << "row " << r;
+            EXPECT_EQ(screen_text(r, 5, 3 - c.cols), std::string(label).substr(static_cast<std::size_t>(c.cols)))
+                << "row " << r;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/driver.h"
@@ -43,10 +44,12 @@ struct Recorder : DriverTap {
     int ends = 0;
     int ticks = 0;
     int calls = 0;       // every call of any entry
-    std::string events;  // 'S' drv_scroll, 'T' drv_ticks, 'W' drv_write_cells, in order
+    std::string events;  // 'S' drv_scroll, 'T' drv_ticks, 'W' drv_write_cells, 'B' drv_tone, in order
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> tones;  // divisor and duration of each drv_tone
     void clear()
     {
         events.clear();
+        tones.clear();
         scrolls.clear();
         write_rows.clear();
         write_cols.clear();
@@ -96,6 +99,13 @@ inline void rec_set_cursor(std::int16_t r, std::int16_t c)
     ++rec.calls;
     rec.pc.drv_set_cursor(r, c);
 }
+// Noted, not sounded, so that a test does not wait for its duration.
+inline void rec_tone(std::uint16_t divisor, std::uint16_t duration)
+{
+    ++rec.calls;
+    rec.events += 'B';
+    rec.tones.emplace_back(divisor, duration);
+}
 
 // Starts the PC driver, then installs a copy of its table that records calls.
 inline void install_recorder()
@@ -108,6 +118,7 @@ inline void install_recorder()
     rec.table.drv_end_update = rec_end;
     rec.table.drv_ticks = rec_ticks;
     rec.table.drv_set_cursor = rec_set_cursor;
+    rec.table.drv_tone = rec_tone;
     rec.clear();
     drv_install(&rec.table);
 }
@@ -147,7 +158,10 @@ inline Image *make_lines_image(int rows, int cols)
 }
 
 // Screen row text from column col, n characters.
-inline std::string screen_text(int row, int col, int n) { return headless_row(row).substr(col, n); }
+inline std::string screen_text(int row, int col, int n)
+{
+    return headless_row(row).substr(static_cast<std::size_t>(col), static_cast<std::size_t>(n));
+}
 
 inline std::string fatal_pattern(int code) { return " " + std::to_string(code) + "\\."; }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstddef>
 
+struct stat;
+
 // Opens an existing regular file for reading; -1 with errno set otherwise
 // (a directory, FIFO or device is refused with EISDIR or EINVAL).
 int dos_open(const char *name);
@@ -22,3 +24,11 @@ bool dos_name_exists(const char *name);
 // True when the entry of that name is a directory itself, not a symbolic
 // link to one (lstat).
 bool dos_is_directory(const char *name);
+
+// Opens an existing regular file for reading so that neither the open nor a
+// read can block: the handle keeps O_NONBLOCK, so a read that would wait
+// fails with EAGAIN. *st is filled (links followed) whenever the name leads
+// to an entry, also when it is refused: a directory with EISDIR; a FIFO,
+// socket or device, or a file of a kernel file system (/proc, /sys and their
+// kind), with EINVAL, without being opened. Other failures as dos_open.
+int dos_open_regular(const char *name, struct stat *st);

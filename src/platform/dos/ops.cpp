@@ -20,6 +20,7 @@ int system_fstatat(int dir_handle, const char *name, struct stat *st, int flags)
     return ::fstatat(dir_handle, name, st, flags);
 }
 int system_closedir(DIR *dir) { return ::closedir(dir); }
+int system_statfs(const char *name, struct statfs *fs) { return ::statfs(name, fs); }
 }  // namespace
 
 const DosOps dos_system_ops = {
@@ -35,6 +36,7 @@ const DosOps dos_system_ops = {
     .dirfd = system_dirfd,
     .fstatat = system_fstatat,
     .closedir = system_closedir,
+    .statfs = system_statfs,
 };
 
 namespace {

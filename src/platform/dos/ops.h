@@ -6,6 +6,7 @@
 #pragma once
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -16,7 +17,8 @@
 // dos_read and dos_write through read and write; dos_close through close;
 // dos_name_exists and dos_is_directory through lstat; dos_find_open through
 // opendir, readdir (null with errno 0 at the end, with errno set on an error),
-// dirfd, fstatat and closedir.
+// dirfd, fstatat and closedir; dos_open_regular through fstatat (on the
+// current directory), statfs, open, fstat and close.
 struct DosOps {
     int (*open)(const char *name, int flags, mode_t mode);
     ssize_t (*read)(int handle, void *buffer, std::size_t size);
@@ -30,6 +32,7 @@ struct DosOps {
     int (*dirfd)(DIR *dir);
     int (*fstatat)(int dir_handle, const char *name, struct stat *st, int flags);
     int (*closedir)(DIR *dir);
+    int (*statfs)(const char *name, struct statfs *fs);
 };
 
 // The table that calls POSIX.

@@ -1,0 +1,90 @@
+// The Unix makefile's scan, over the dependency closure of unix_deps.
+#include "generator/unix_scan.h"
+
+#include "dialog/place.h"
+#include "dialog/status.h"
+#include "generator/file_list.h"
+#include "generator/messages.h"
+#include "generator/state.h"
+#include "generator/unix_deps.h"
+#include "support/exit_status.h"
+#include "support/mem.h"
+#include "window/border.h"
+
+namespace {
+
+UnixDeps *g_deps = nullptr;
+
+struct Shown {
+    const char *const *names;
+};
+
+void show_reading(std::size_t candidate, void *data)
+{
+    const auto *shown = static_cast<const Shown *>(data);
+    char message[GEN_MESSAGE_SIZE];
+    gen_compose(message, sizeof message, "Scanning %s", shown->names[candidate]);
+    dlg_status(message, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
+}
+
+}  // namespace
+
+FileNode *gen_unix_scan(FileNode *inventory, const MakeSettings *settings)
+{
+    gen_unix_scan_reset();
+    std::size_t count = 0;
+    for (const FileNode *p = inventory; p != nullptr; p = p->next)
+        ++count;
+    auto *names = static_cast<const char **>(mem_alloc((count > 0 ? count : 1) * sizeof(const char *)));
+    if (names == nullptr)
+        gen_fail("MALLOC ERROR\n", EXIT_NODE_MEMORY);
+    std::size_t i = 0;
+    for (FileNode *p = inventory; p != nullptr; p = p->next) {
+        p->deps_index = i;
+        names[i++] = gen_open_name(p);
+    }
+
+    Shown shown{names};
+    UnixDepsProgress progress{show_reading, &shown};
+    // Freed before any exit, so that a failure leaves nothing behind.
+    auto *failure = static_cast<UnixDepsFailure *>(mem_alloc(sizeof(UnixDepsFailure)));
+    if (failure == nullptr) {
+        mem_free(names);
+        gen_fail("MALLOC ERROR\n", EXIT_NODE_MEMORY);
+    }
+    g_deps = unix_deps_build(names, count, settings->obj_options, failure, &progress);
+    mem_free(names);
+    dlg_status(nullptr, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
+    if (g_deps == nullptr) {
+        char message[GEN_MESSAGE_SIZE];
+        bool open_error = failure->status == UNIX_DEPS_OPEN_ERROR;
+        if (open_error)
+            gen_compose(message, sizeof message, "OPEN ERROR on %s\r\n", failure->name);
+        mem_free(failure);
+        if (open_error)
+            gen_fail(message, EXIT_SOURCE_OPEN);
+        gen_fail("MALLOC ERROR\n", EXIT_NODE_MEMORY);
+    }
+    mem_free(failure);
+
+    FileNode *p = inventory;
+    while (p != nullptr) {
+        FileNode *next = p->next;
+        // A file that defines main is most likely a program.
+        p->guess = unix_deps_defines_main(g_deps, p->deps_index) ? ExeProgram : ProjectLibrary;
+        if (!unix_deps_asked(g_deps, p->deps_index))
+            inventory = gen_remove_member(inventory, p);
+        p = next;
+    }
+    return inventory;
+}
+
+UnixDeps *gen_unix_deps() { return g_deps; }
+
+std::size_t gen_unix_deps_index(const FileNode *record) { return record->deps_index; }
+
+void gen_unix_scan_reset()
+{
+    unix_deps_free(g_deps);
+    g_deps = nullptr;
+}
