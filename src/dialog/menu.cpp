@@ -5,6 +5,7 @@
 
 #include "dialog/no_memory.h"
 #include "dialog/place.h"
+#include "image/field.h"
 #include "image/image.h"
 #include "image/markup.h"
 #include "image/text.h"
@@ -15,6 +16,13 @@
 std::int16_t dlg_menu(const char *title, const char *const *items, std::int16_t row, std::int16_t col,
                       std::int16_t height, std::int16_t width, std::uint8_t attr, std::int16_t help_context,
                       BorderProc proc)
+{
+    return dlg_menu_from(title, items, 1, row, col, height, width, attr, help_context, proc);
+}
+
+std::int16_t dlg_menu_from(const char *title, const char *const *items, std::int16_t first, std::int16_t row,
+                           std::int16_t col, std::int16_t height, std::int16_t width, std::uint8_t attr,
+                           std::int16_t help_context, BorderProc proc)
 {
     if (!items || !items[0])
         return 0;
@@ -48,6 +56,11 @@ std::int16_t dlg_menu(const char *title, const char *const *items, std::int16_t 
         return 0;
     }
     w->help_context = help_context;
+    // The edit loop starts on the window's current field.
+    if (first >= 1 && first <= count) {
+        w->cur_field = static_cast<std::int16_t>(first - 1);
+        w->cur_slot = fld_first_slot(img_field(image, w->cur_field));
+    }
     std::int16_t result = 0;
     bool shown = win_save_under(w) != 0;
     if (shown) {

@@ -11,3 +11,8 @@
 std::int16_t dlg_menu(const char *title, const char *const *items, std::int16_t row, std::int16_t col,
                       std::int16_t height, std::int16_t width, std::uint8_t attr, std::int16_t help_context,
                       BorderProc proc);
+// As dlg_menu, with the highlight starting on item first (1 for the first
+// item; a number outside the table starts it on the first).
+std::int16_t dlg_menu_from(const char *title, const char *const *items, std::int16_t first, std::int16_t row,
+                           std::int16_t col, std::int16_t height, std::int16_t width, std::uint8_t attr,
+                           std::int16_t help_context, BorderProc proc);

@@ -49,7 +49,7 @@ FileNode *gen_find_sources(FileNode *list, const char *pattern, const MakeFormat
             gen_message(message);
             continue;
         }
-        if (entry->size > MAX_SOURCE_SIZE) {
+        if (entry->size > format->largest_source) {
             gen_compose(message, sizeof message, "%s is too large, ignored\r\n", entry->name);
             gen_message(message);
             continue;

@@ -6,6 +6,7 @@
 #include "dialog/menu.h"
 #include "dialog/place.h"
 #include "generator/file_list.h"
+#include "generator/format.h"
 #include "generator/messages.h"
 #include "generator/panel.h"
 #include "generator/state.h"
@@ -28,18 +29,19 @@ const char *const DISPOSITION_ITEMS[] = {
 
 }  // namespace
 
-std::int16_t gen_ask_disposition(const FileNode *record)
+std::int16_t gen_ask_disposition(const FileNode *record, const MakeFormat *format, std::int16_t first)
 {
     // The frame writes its title as it stands, so the name needs no escaping;
     // a long one is cut, to keep the question's items on the screen.
+    const char *name = format->shown_name(record);
     char shown[GEN_SHOWN_NAME_SIZE];
     char title[sizeof "INSTRUCTIONS FOR " + GEN_SHOWN_NAME_MAX];
-    std::snprintf(title, sizeof title, "INSTRUCTIONS FOR %s", gen_shown_name(record->name, shown));
+    std::snprintf(title, sizeof title, "INSTRUCTIONS FOR %s", gen_shown_name(name, shown));
     for (;;) {
-        std::int16_t answer = dlg_menu(title, DISPOSITION_ITEMS, MENU_ROW, DLG_AUTO, DLG_AUTO, MENU_WIDTH, MENU_ATTR, 0,
-                                       win_titled_frame);
+        std::int16_t answer = dlg_menu_from(title, DISPOSITION_ITEMS, first, MENU_ROW, DLG_AUTO, DLG_AUTO, MENU_WIDTH,
+                                            MENU_ATTR, 0, win_titled_frame);
         if (answer == View) {
-            gen_view_file_as(gen_open_name(record), record->name);
+            gen_view_file_as(gen_open_name(record), name);
             gen_backdrop();
         } else if (answer == ProjectLibrary || answer == ExeProgram || answer == Ignore) {
             return answer;

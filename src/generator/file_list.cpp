@@ -99,7 +99,7 @@ FileNode *insert_node(FileNode *list, char *text, const char *disk_name, bool *h
         mem_free(record);
         gen_fail("MALLOC ERROR\n", EXIT_NAME_MEMORY);
     }
-    *record = FileNode{name, 0, nullptr, nullptr, nullptr, disk, before, 0};
+    *record = FileNode{name, 0, nullptr, nullptr, nullptr, disk, before, 0, 0};
     if (disk_name != nullptr || list == run_state.inventory)
         gen_index_invalidate();
 

@@ -15,6 +15,9 @@ struct FileNode {
     char *disk_name;         // the spelling found on disk, for opening; null in include records
     FileNode *prev;          // the record before this one in its list, or none
     std::size_t deps_index;  // the Unix scan's number for the file
+    // The answer the file's question starts on, as the format's scan guessed
+    // it from the text; 0 (no guess) starts it on the first item.
+    std::int16_t guess;
 };
 
 // Upper-cases text in place and inserts it unless the list holds it already.

@@ -2,6 +2,9 @@
 // gen_run, and which are handed what they work on. The tables are
 // gen_dos_format (makefile_dos.h) and gen_unix_format (makefile_unix.h).
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
 #include "generator/state.h"
 
 // What the rules are written from, as the count step leaves it.
@@ -22,12 +25,18 @@ struct MakeFormat {
     void (*open_output)(MakeOutput *output);
     // What comes before the scan: the comment lines and the macro block.
     void (*write_header)(const MakeSettings *settings, MakeOutput *output);
-    // Reads every file of the inventory for its includes and returns the
-    // inventory without the files that are to be asked nothing.
+    // Reads every file of the inventory for its includes, leaves on each
+    // record the answer its question starts on (FileNode::guess, or 0 for the
+    // first item), and returns the inventory without the files that are to
+    // be asked nothing.
     FileNode *(*scan)(FileNode *inventory, const MakeSettings *settings);
     // After the questions, before the count step: takes back, with a message,
     // each disposition this format cannot write, leaving the file ignored.
     void (*check_dispositions)(const MakeSettings *settings, const MakeOutput *output, FileNode *inventory);
     // Everything after the header, from the counts to the closing lines.
     void (*write_rules)(const MakeJob *job, MakeOutput *output);
+    // The largest source the search takes, in bytes.
+    long largest_source;
+    // The record's name as the question and the viewer show it.
+    const char *(*shown_name)(const FileNode *record);
 };

@@ -75,7 +75,8 @@ bool gen_unusable_name(const char *name)
     return false;
 }
 
-void gen_write_header_lines(MakeOutput *output, const MakeSettings *settings, const char *compiler, const char *eol)
+void gen_write_header_lines(MakeOutput *output, const MakeSettings *settings, const char *compiler_macro,
+                            const char *compiler, const char *eol)
 {
     const MakeSettings &s = *settings;
     write_line(output, "#-------------------> make file by BRAXOL", eol, 1);
@@ -86,14 +87,21 @@ void gen_write_header_lines(MakeOutput *output, const MakeSettings *settings, co
     gen_write(output, date);
     write_line(output, "", eol, 2);
 
+    // Each label is its macro's name, padded as "LIBRARIAN_PREFIX", and "= ".
+    char compiler_label[64];
+    std::snprintf(compiler_label, sizeof compiler_label, "%-17s= ", compiler_macro);
     const struct {
         const char *label;
         const char *value;
     } macros[] = {
-        {"COMPILER         = ", compiler},           {"LIBRARIAN_NAME   = ", s.librarian_name},
-        {"PROJECT_LIBRARY  = ", s.project_library},  {"EXE_OPTIONS      = ", s.exe_options},
-        {"OBJ_OPTIONS      = ", s.obj_options},      {"LIBRARIAN_SUFFIX = ", s.librarian_suffix},
-        {"LIBRARIAN_PREFIX = ", s.librarian_prefix}, {"LINK_PREFIX      = ", s.link_prefix},
+        {compiler_label, compiler},
+        {"LIBRARIAN_NAME   = ", s.librarian_name},
+        {"PROJECT_LIBRARY  = ", s.project_library},
+        {"EXE_OPTIONS      = ", s.exe_options},
+        {"OBJ_OPTIONS      = ", s.obj_options},
+        {"LIBRARIAN_SUFFIX = ", s.librarian_suffix},
+        {"LIBRARIAN_PREFIX = ", s.librarian_prefix},
+        {"LINK_PREFIX      = ", s.link_prefix},
         {"LINK_SUFFIX      = ", s.link_suffix},
     };
     for (const auto &m : macros) {

@@ -17,9 +17,11 @@ void gen_write_name(MakeOutput *output, const char *text);
 // a control byte, or a blank or one of make's own signs # : ; = %.
 bool gen_unusable_name(const char *name);
 
-// The two comment lines and the macro block of the settings, with the given
-// compiler macro and line end.
-void gen_write_header_lines(MakeOutput *output, const MakeSettings *settings, const char *compiler, const char *eol);
+// The two comment lines and the macro block of the settings, its first line
+// the compiler macro (named compiler_macro, holding compiler), with the given
+// line end.
+void gen_write_header_lines(MakeOutput *output, const MakeSettings *settings, const char *compiler_macro,
+                            const char *compiler, const char *eol);
 // The two count lines and the blank lines after them.
 void gen_write_count_lines(MakeOutput *output, const MakeCounts *counts, const char *eol);
 // The closing comment lines.

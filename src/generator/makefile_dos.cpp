@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "generator/dir_search.h"
 #include "generator/file_list.h"
 #include "generator/include_scan.h"
 #include "generator/makefile_bytes.h"
@@ -32,11 +33,14 @@ void open_output(MakeOutput *output) { gen_create_numbered(output, "TMP", ".$$$"
 
 void write_header(const MakeSettings *settings, MakeOutput *output)
 {
-    gen_write_header_lines(output, settings, "TCC ", EOL);
+    gen_write_header_lines(output, settings, "COMPILER", "TCC ", EOL);
 }
 
 // Every disposition can be written.
 void check_dispositions(const MakeSettings *, const MakeOutput *, FileNode *) {}
+
+// Names are shown upper-cased, as the makefile writes them.
+const char *shown_name(const FileNode *record) { return record->name; }
 
 void write_base(MakeOutput *output, const FileNode *record)
 {
@@ -167,6 +171,8 @@ const MakeFormat gen_dos_format = {
     .scan = gen_scan_inventory,
     .check_dispositions = check_dispositions,
     .write_rules = write_rules,
+    .largest_source = MAX_SOURCE_SIZE,
+    .shown_name = shown_name,
 };
 
 void gen_base_name(const char *name, char *base, std::size_t size)

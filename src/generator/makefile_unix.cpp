@@ -1,7 +1,8 @@
 // The makefile for make on Unix: its defaults, its output name, and its
-// sections in order: the shared header, macro block and counts with LF ends,
-// then all, one rule per program and per object, the archive, clean, .PHONY
-// and the shared closing lines.
+// sections in order: the shared header and macro block with LF ends, make's
+// own variables, the counts, then all, install and uninstall, one rule per
+// program and per object, the archive, clean, .PHONY, the built-in rules
+// cancelled, and the shared closing lines.
 #include "generator/makefile_unix.h"
 
 #include <cstring>
@@ -18,7 +19,7 @@
 const MakeSettings unix_default_settings = {
     .exe_options = "",
     .obj_options = "-c -O2 -Wall",
-    .link_prefix = "$(COMPILER)",
+    .link_prefix = "$(CC)",
     .link_suffix = "-lm",
     .librarian_name = "ar",
     .project_library = "libproject.a",
@@ -32,13 +33,11 @@ const char EOL[] = "\n";
 // Bytes a shell takes literally outside quotes.
 const char PLAIN[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._/+-";
 
-// A name in a command line: in single quotes unless the shell takes it as it
-// is (a quote inside written '\''), each '$' doubled for make, and behind
-// "./" when it starts with '-', so that no command takes it for an option.
-void write_command_name(MakeOutput *output, const char *text)
+// A name in a command line after other text of its word: in single quotes
+// unless the shell takes it as it is (a quote inside written '\''), each '$'
+// doubled for make.
+void write_quoted(MakeOutput *output, const char *text)
 {
-    if (text[0] == '-')
-        gen_write(output, "./");
     if (text[0] != '\0' && std::strspn(text, PLAIN) == std::strlen(text)) {
         gen_write_name(output, text);
         return;
@@ -57,6 +56,16 @@ void write_command_name(MakeOutput *output, const char *text)
     quoted[used++] = '\'';
     quoted[used] = '\0';
     gen_write_name(output, quoted);
+}
+
+// A name as a word of a command line: quoted as write_quoted does, and
+// behind "./" when it starts with '-', so that no command takes it for an
+// option.
+void write_command_name(MakeOutput *output, const char *text)
+{
+    if (text[0] == '-')
+        gen_write(output, "./");
+    write_quoted(output, text);
 }
 
 // write_each's choice of every compiled record, library member or program.
@@ -114,9 +123,22 @@ void open_output(MakeOutput *output)
     gen_create_numbered(output, "Makefile.", "", 999);
 }
 
+// make's conventions: the shell, and where install puts the programs. CC is
+// the macro block's; CFLAGS, CPPFLAGS, LDFLAGS and LDLIBS are never set
+// here, so that make's command line and the environment both reach them.
+const char CONVENTION_LINES[] =
+    "SHELL            = /bin/sh\n"
+    "prefix           = /usr/local\n"
+    "exec_prefix      = $(prefix)\n"
+    "bindir           = $(exec_prefix)/bin\n"
+    "INSTALL          = install\n"
+    "INSTALL_PROGRAM  = $(INSTALL)\n"
+    "\n\n";
+
 void write_header(const MakeSettings *settings, MakeOutput *output)
 {
-    gen_write_header_lines(output, settings, "cc", EOL);
+    gen_write_header_lines(output, settings, "CC", "cc", EOL);
+    gen_write(output, CONVENTION_LINES);
 }
 
 // The first target, all: every program, else the library, else nothing.
@@ -128,6 +150,39 @@ void write_all(const MakeJob *job, MakeOutput *output)
     else if (job->counts.library_used)
         gen_write(output, " $(PROJECT_LIBRARY)");
     gen_write(output, "\n\n");
+}
+
+// install copies every program into $(DESTDIR)$(bindir), mode 755, and
+// uninstall removes exactly those files; the library is the project's own.
+void write_install(const MakeJob *job, MakeOutput *output)
+{
+    char program[UNIX_NAME_SIZE];
+    gen_write(output, "install: all\n");
+    if (job->counts.exe_count > 0)
+        gen_write(output, "\tmkdir -p $(DESTDIR)$(bindir)\n");
+    for (const FileNode *p = job->inventory; p != nullptr; p = p->next) {
+        if (p->disposition != ExeProgram)
+            continue;
+        gen_unix_target_name(p, "", program);
+        gen_write(output, "\t$(INSTALL_PROGRAM) -m 755 ");
+        write_command_name(output, program);
+        gen_write(output, " $(DESTDIR)$(bindir)/");
+        write_quoted(output, program);
+        gen_write(output, "\n");
+    }
+    gen_write(output, "\nuninstall:\n");
+    if (job->counts.exe_count > 0) {
+        gen_write(output, "\trm -f");
+        for (const FileNode *p = job->inventory; p != nullptr; p = p->next) {
+            if (p->disposition != ExeProgram)
+                continue;
+            gen_unix_target_name(p, "", program);
+            gen_write(output, " $(DESTDIR)$(bindir)/");
+            write_quoted(output, program);
+        }
+        gen_write(output, "\n");
+    }
+    gen_write(output, "\n");
 }
 
 void write_link_rules(const MakeJob *job, MakeOutput *output)
@@ -144,11 +199,12 @@ void write_link_rules(const MakeJob *job, MakeOutput *output)
         gen_write(output, ": ");
         gen_write_name(output, object);
         gen_write(output, library ? " $(PROJECT_LIBRARY)\n" : "\n");
-        gen_write(output, "\t$(LINK_PREFIX) $(EXE_OPTIONS) -o ");
+        gen_write(output, "\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o ");
         write_command_name(output, program);
         gen_write(output, " ");
         write_command_name(output, object);
-        gen_write(output, library ? " $(PROJECT_LIBRARY) $(LINK_SUFFIX)\n\n" : " $(LINK_SUFFIX)\n\n");
+        gen_write(output,
+                  library ? " $(PROJECT_LIBRARY) $(LINK_SUFFIX) $(LDLIBS)\n\n" : " $(LINK_SUFFIX) $(LDLIBS)\n\n");
     }
 }
 
@@ -164,7 +220,7 @@ void write_compile_rules(const MakeJob *job, MakeOutput *output)
         gen_write(output, ": ");
         gen_write_name(output, source);
         unix_deps_each(gen_unix_deps(), gen_unix_deps_index(p), write_prerequisite, output);
-        gen_write(output, "\n\t$(COMPILER) $(OBJ_OPTIONS) -o ");
+        gen_write(output, "\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o ");
         write_command_name(output, object);
         gen_write(output, named_as_c(source) ? " " : " -x c ");
         write_command_name(output, source);
@@ -194,17 +250,34 @@ void write_clean(const MakeJob *job, MakeOutput *output)
         write_each(job, output, ANY_COMPILED, ".o", true);
         gen_write(output, job->counts.library_used ? " $(PROJECT_LIBRARY)\n" : "\n");
     }
-    gen_write(output, "\n.PHONY: all clean\n");
+    gen_write(output, "\n.PHONY: all install uninstall clean\n");
+}
+
+// No rule of make's own ever runs, since every rule is written out: no
+// suffixes, and GNU make's version-control rules cancelled (they would run
+// get on an SCCS/s.x.h newer than x.h). They come last, so that BSD make,
+// which takes "%" for a plain target, does not take it for the first one.
+void write_no_builtin_rules(MakeOutput *output)
+{
+    gen_write(output,
+              "\n.SUFFIXES:\n"
+              "%: %,v\n"
+              "%: RCS/%,v\n"
+              "%: RCS/%\n"
+              "%: s.%\n"
+              "%: SCCS/s.%\n");
 }
 
 void write_rules(const MakeJob *job, MakeOutput *output)
 {
     gen_write_count_lines(output, &job->counts, EOL);
     write_all(job, output);
+    write_install(job, output);
     write_link_rules(job, output);
     write_compile_rules(job, output);
     write_library_rule(job, output);
     write_clean(job, output);
+    write_no_builtin_rules(output);
     gen_write_trailer_lines(output, EOL);
 }
 
@@ -219,6 +292,8 @@ const MakeFormat gen_unix_format = {
     .scan = gen_unix_scan,
     .check_dispositions = gen_unix_check_dispositions,
     .write_rules = write_rules,
+    .largest_source = static_cast<long>(UNIX_DEPS_FILE_MAX),
+    .shown_name = gen_open_name,
 };
 
 void gen_unix_write_command_name(MakeOutput *output, const char *text) { write_command_name(output, text); }

@@ -28,10 +28,10 @@ void scan_phase(const MakeFormat *format)
     run_state.scan_buffer = nullptr;
 }
 
-void question_phase()
+void question_phase(const MakeFormat *format)
 {
     for (FileNode *p = run_state.inventory; p != nullptr; p = p->next)
-        p->disposition = gen_ask_disposition(p);
+        p->disposition = gen_ask_disposition(p, format, p->guess);
 }
 
 void count_step()
@@ -80,7 +80,7 @@ void gen_run(const MakeFormat *format)
     format->open_output(&run_state.output);
     format->write_header(&run_state.settings, &run_state.output);
     scan_phase(format);
-    question_phase();
+    question_phase(format);
     format->check_dispositions(&run_state.settings, &run_state.output, run_state.inventory);
     count_step();
     write_rules(format);

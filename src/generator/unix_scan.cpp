@@ -70,6 +70,8 @@ FileNode *gen_unix_scan(FileNode *inventory, const MakeSettings *settings)
     FileNode *p = inventory;
     while (p != nullptr) {
         FileNode *next = p->next;
+        // A file that defines main is most likely a program.
+        p->guess = unix_deps_defines_main(g_deps, p->deps_index) ? ExeProgram : ProjectLibrary;
         if (!unix_deps_asked(g_deps, p->deps_index))
             inventory = gen_remove_member(inventory, p);
         p = next;

@@ -67,7 +67,7 @@ class UnixFields(unittest.TestCase):
         self.assertNotIn("Z", run.screen().splitlines()[FIELD_ROW])
         run.send("Escape")
         run.answer("SELECT ONE", "Enter")
-        run.answer("INSTRUCTIONS FOR", "Down", "Enter")
+        run.answer("INSTRUCTIONS FOR", "Enter")  # a.c defines main: the program is highlighted
         # The message that names the makefile, then the viewer.
         deadline = time.monotonic() + 30
         while not os.path.exists(os.path.join(run.home, "status")) and time.monotonic() < deadline:

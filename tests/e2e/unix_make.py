@@ -3,9 +3,11 @@
 README says, and then make on the Makefile it wrote: the programs build and
 run, a second make does nothing, touching a header rebuilds exactly the
 objects that include it (also through another header), make clean leaves the
-directory as it was, and make -j8 from clean works. Then the dependencies of
-a source that reaches headers through a symbolic link and "..": the very
-files `cc -MM` names.
+directory as it was, and make -j8 from clean works. make's variables reach
+every command from make's command line and from the environment, install
+and uninstall honour DESTDIR and prefix, and no built-in rule runs. Then the
+dependencies of a source that reaches headers through a symbolic link and
+"..": the very files `cc -MM` names; and a 1 MiB source read to its end.
 
     unix_make.py BRAXOL
 
@@ -24,11 +26,10 @@ import braxol_tmux
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEMO = os.path.join(os.path.dirname(os.path.dirname(HERE)), "examples", "demo")
 
-# The answers README gives for the demo, in question order.
-PROGRAM = ("Down", "Enter")
-LIBRARY = ("Enter",)
-ANSWERS = [("CALC.C", PROGRAM), ("MATHOPS.C", LIBRARY), ("REPORT.C", LIBRARY),
-           ("STRUTIL.C", LIBRARY), ("WORDCNT.C", PROGRAM)]
+# The answers README gives for the demo, in question order: Enter on each,
+# since a file that defines main starts on COMPILE INTO AN EXE FILE and any
+# other on COMPILE INTO THE PROJECT LIBRARY.
+ANSWERS = ["calc.c", "mathops.c", "report.c", "strutil.c", "wordcnt.c"]
 
 CALC_IN = b"12 18\n7 x 3\n"
 CALC_OUT = b"sum          30\ngcd          6\nsum          10\ngcd          1\n"
@@ -54,8 +55,12 @@ def snapshot(directory):
 
 
 class UnixMake(unittest.TestCase):
-    def make(self, directory, *args):
-        env = {k: v for k, v in os.environ.items() if not k.startswith("MAKE")}
+    def make(self, directory, *args, env=None):
+        """make's output, run with args and with env added to an environment
+        free of make's own variables and the four flag variables."""
+        env = dict({k: v for k, v in os.environ.items()
+                    if not k.startswith("MAKE") and k not in ("CC", "CFLAGS", "CPPFLAGS", "LDFLAGS", "LDLIBS")},
+                   **(env or {}))
         done = subprocess.run(["make", *args], cwd=directory, env=env, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, timeout=120)
         text = done.stdout.decode()
@@ -73,22 +78,27 @@ class UnixMake(unittest.TestCase):
             self.assertEqual(done.returncode, 0, program)
             self.assertEqual(done.stdout, wanted, program)
 
-    def test_demo_builds_with_make(self):
+    def demo_run(self):
+        """The demo answered as README says; its Run."""
         run = braxol_tmux.Run(demo_files(), args=["--unix"])
         self.addCleanup(run.close)
         run.answer(("MAKE INFORMATION PANEL", "OBJ OPTIONS:                  -c -O2 -Wall ",
                     "LIBRARIAN COMMAND PREFIX:     $(LIBRARIAN_NAME) rcs $(PROJECT_LIBRARY)"), "Escape")
         run.answer("SELECT ONE", "Enter")
-        for name, keys in ANSWERS:
-            run.answer(f"INSTRUCTIONS FOR {name}", *keys)
+        for name in ANSWERS:
+            run.answer(f"INSTRUCTIONS FOR {name}", "Enter")
         run.answer(("The MAKE rules", "Makefile."), "Escape")
         run.answer(("make file by BRAXOL", "Makefile"), "Escape")
         self.assertEqual(run.finish(), 0)
         self.assertEqual(run.read("stderr"), "")
+        return run
 
+    def test_demo_builds_with_make(self):
+        run = self.demo_run()
         d = run.dir
         makefile = run.output("Makefile")
         self.assertNotIn(b"\r", makefile)
+        self.assertIn(b"\nall: calc wordcnt\n", makefile)
         self.assertIn(b"\ncalc.o: calc.c config.h mathops.h report.h strutil.h\n", makefile)
         self.assertIn(b"\nwordcnt.o: wordcnt.c config.h report.h strutil.h\n", makefile)
         before = snapshot(d)
@@ -119,6 +129,64 @@ class UnixMake(unittest.TestCase):
         self.make(d, "clean")
         self.assertEqual(snapshot(d), before)
 
+    def assert_flags_reach_every_command(self, output, compiler):
+        """Every compile and link line of make -n output runs compiler, with
+        the flags of the four variables after the panel's options."""
+        compiles = [line for line in output.splitlines() if " -c " in line]
+        links = [line for line in output.splitlines() if re.search(r" -o (calc|wordcnt) ", line)]
+        self.assertEqual(len(compiles), 5, output)
+        self.assertEqual(len(links), 2, output)
+        for line in compiles:
+            words = line.split()
+            self.assertEqual(words[0], compiler, line)
+            self.assertLess(words.index("-Wall"), words.index("-DX"), line)
+            self.assertLess(words.index("-DX"), words.index("-g"), line)
+        for line in links:
+            words = line.split()
+            self.assertEqual(words[0], compiler, line)
+            self.assertLess(words.index("-Wl,-z,now"), words.index("-o"), line)
+            self.assertLess(words.index("-lm"), words.index("-lpthread"), line)
+            self.assertEqual(words[-1], "-lpthread", line)
+
+    def test_make_variables_install_and_no_builtin_rules(self):
+        run = self.demo_run()
+        d = run.dir
+        flags = {"CFLAGS": "-g", "CPPFLAGS": "-DX", "LDFLAGS": "-Wl,-z,now", "LDLIBS": "-lpthread"}
+        given = self.make(d, "-n", "CC=clang", *(f"{k}={v}" for k, v in flags.items()))
+        self.assert_flags_reach_every_command(given, "clang")
+        # From the environment: the four flags as they are; CC, which the
+        # makefile sets, with make -e.
+        self.assert_flags_reach_every_command(self.make(d, "-n", env=flags), "cc")
+        self.assert_flags_reach_every_command(self.make(d, "-n", "-e", env=dict(flags, CC="clang")), "clang")
+
+        # No built-in rule: an SCCS file newer than its header is left alone.
+        os.mkdir(os.path.join(d, "SCCS"))
+        sccs = os.path.join(d, "SCCS", "s.report.h")
+        with open(sccs, "w") as f:
+            f.write("h 0\n")
+        os.utime(sccs, (os.stat(sccs).st_atime, os.stat(os.path.join(d, "report.h")).st_mtime + 100))
+        dry = self.make(d, "-n")
+        self.assertNotIn("get", dry)
+        self.assertNotIn("SCCS", dry)
+
+        self.make(d)
+        built = self.make(d, "-n")
+        self.assertEqual(self.compiled(built), [], built)
+        self.assertNotIn("get", built)
+        dest = os.path.join(d, "d")
+        self.make(d, "install", "DESTDIR=d", "prefix=/usr")
+        bindir = os.path.join(dest, "usr", "bin")
+        self.assertEqual(sorted(os.listdir(bindir)), ["calc", "wordcnt"])
+        self.assertEqual(sorted(os.listdir(dest)), ["usr"])
+        self.assertEqual(sorted(os.listdir(os.path.join(dest, "usr"))), ["bin"], "the library is not installed")
+        for program in ("calc", "wordcnt"):
+            installed = os.path.join(bindir, program)
+            self.assertEqual(os.stat(installed).st_mode & 0o7777, 0o755, program)
+            with open(installed, "rb") as f, open(os.path.join(d, program), "rb") as built:
+                self.assertEqual(f.read(), built.read(), program)
+        self.make(d, "uninstall", "DESTDIR=d", "prefix=/usr")
+        self.assertEqual(os.listdir(bindir), [])
+
     def test_dependencies_are_the_files_the_compiler_opens(self):
         # sub links to other/dir, so "sub/../x.h" is other/x.h to the
         # compiler, and the x.h beside main.c is a decoy.
@@ -137,8 +205,8 @@ class UnixMake(unittest.TestCase):
         os.symlink("other/dir", os.path.join(d, "sub"))
         run.answer("MAKE INFORMATION PANEL", "Escape")
         run.answer("SELECT ONE", "Enter")
-        run.answer("INSTRUCTIONS FOR MAIN.C", *PROGRAM)
-        run.answer("INSTRUCTIONS FOR X.H", "End", "Enter")
+        run.answer("INSTRUCTIONS FOR main.c", "Enter")
+        run.answer("INSTRUCTIONS FOR x.h", "End", "Enter")
         run.answer("The MAKE rules", "Escape")
         run.answer("make file by BRAXOL", "Escape")
         self.assertEqual(run.finish(), 0)
@@ -154,6 +222,27 @@ class UnixMake(unittest.TestCase):
         self.assertEqual(self.compiled(self.make(d)), ["main.o"])
         os.utime(os.path.join(d, "x.h"))
         self.assertEqual(self.compiled(self.make(d)), [])
+
+    def test_a_1_mib_source_is_read_to_its_end(self):
+        line = b"/* a generated table */\n"
+        filler = line * ((1 << 20) // len(line) + 1)
+        files = {"big.c": filler + b'#include "tail.h"\nint main(void) { return TAIL; }\n',
+                 "tail.h": b"#define TAIL 0\n"}
+        self.assertGreater(len(files["big.c"]), 1 << 20)
+        run = braxol_tmux.Run(files, args=["--unix"])
+        self.addCleanup(run.close)
+        run.answer("MAKE INFORMATION PANEL", "Escape")
+        run.answer("SELECT ONE", "Enter")
+        run.answer("INSTRUCTIONS FOR big.c", "Enter")  # main is defined: a program; tail.h is not asked
+        run.answer(("The MAKE rules", "Makefile."), "Escape")
+        run.answer("make file by BRAXOL", "Escape")
+        self.assertEqual(run.finish(), 0)
+        self.assertEqual(run.read("stderr"), "")
+        d = run.dir
+        self.assertIn(b"\nbig.o: big.c tail.h\n", run.output("Makefile"))
+        self.assertEqual(self.compiled(self.make(d)), ["big.o"])
+        os.utime(os.path.join(d, "tail.h"), (0, os.stat(os.path.join(d, "big.o")).st_mtime + 10))
+        self.assertEqual(self.compiled(self.make(d)), ["big.o"])
 
 
 def main():

@@ -28,26 +28,49 @@ const char UNIX_HEADER[] =
     "#-------------------> make file by BRAXOL\n"
     "#-------------------> Tue Mar 01 10:04:05 1988\n"
     "\n"
-    "COMPILER         = cc\n"
+    "CC               = cc\n"
     "LIBRARIAN_NAME   = ar\n"
     "PROJECT_LIBRARY  = libproject.a\n"
     "EXE_OPTIONS      = \n"
     "OBJ_OPTIONS      = -c -O2 -Wall\n"
     "LIBRARIAN_SUFFIX = \n"
     "LIBRARIAN_PREFIX = $(LIBRARIAN_NAME) rcs $(PROJECT_LIBRARY)\n"
-    "LINK_PREFIX      = $(COMPILER)\n"
+    "LINK_PREFIX      = $(CC)\n"
     "LINK_SUFFIX      = -lm\n"
+    "\n"
+    "\n"
+    "SHELL            = /bin/sh\n"
+    "prefix           = /usr/local\n"
+    "exec_prefix      = $(prefix)\n"
+    "bindir           = $(exec_prefix)/bin\n"
+    "INSTALL          = install\n"
+    "INSTALL_PROGRAM  = $(INSTALL)\n"
     "\n"
     "\n";
 
 const char UNIX_TRAILER[] =
     "\n"
-    ".PHONY: all clean\n"
+    ".PHONY: all install uninstall clean\n"
+    "\n"
+    ".SUFFIXES:\n"
+    "%: %,v\n"
+    "%: RCS/%,v\n"
+    "%: RCS/%\n"
+    "%: s.%\n"
+    "%: SCCS/s.%\n"
     "\n\n\n"
     "#------------------> end of makefile by BRAXOL\n"
     "\n"
     "#------------------> BRAXOL: makefile generator for C sources\n"
     "#------------------> BRAXOL: dependencies taken from quoted #include lines\n";
+
+// Answers that do not depend on the item the question starts on.
+const Keys &unix_answer_keys(std::int16_t disposition)
+{
+    static const Keys library = {KEY_HOME, KEY_ENTER};
+    static const Keys program = {KEY_HOME, KEY_DOWN, KEY_ENTER};
+    return disposition == ProjectLibrary ? library : disposition == ExeProgram ? program : AS_IGNORED;
+}
 
 constexpr std::int16_t LIB = ProjectLibrary;
 constexpr std::int16_t EXE = ExeProgram;
@@ -70,18 +93,23 @@ const UnixCase CASES[] = {
      {EXE, EXE},  // x.h and y.h, which a.c includes, are not asked
      "# NUMBER OF EXE FILES:      2\n# NUMBER OF OBJ FILES:      0\n\n\n"
      "all: a b\n\n"
-     "a: a.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) -o a a.o $(LINK_SUFFIX)\n\n"
-     "b: b.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) -o b b.o $(LINK_SUFFIX)\n\n"
-     "a.o: a.c x.h y.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o a.o a.c\n\n"
-     "b.o: b.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o b.o b.c\n\n"
+     "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
+     "\t$(INSTALL_PROGRAM) -m 755 a $(DESTDIR)$(bindir)/a\n"
+     "\t$(INSTALL_PROGRAM) -m 755 b $(DESTDIR)$(bindir)/b\n"
+     "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/a $(DESTDIR)$(bindir)/b\n\n"
+     "a: a.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o a a.o $(LINK_SUFFIX) $(LDLIBS)\n\n"
+     "b: b.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o b b.o $(LINK_SUFFIX) $(LDLIBS)\n\n"
+     "a.o: a.c x.h y.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o a.o a.c\n\n"
+     "b.o: b.c\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o b.o b.c\n\n"
      "clean:\n\trm -f a b a.o b.o\n", {}, {}},
     {"library only",
      {{"m.c", "#include \"m.h\"\n"}, {"m.h", ""}, {"n.c", ""}},
      {LIB, LIB},
      "# NUMBER OF EXE FILES:      0\n# NUMBER OF OBJ FILES:      2\n\n\n"
      "all: $(PROJECT_LIBRARY)\n\n"
-     "m.o: m.c m.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o m.o m.c\n\n"
-     "n.o: n.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o n.o n.c\n\n"
+     "install: all\n\nuninstall:\n\n"
+     "m.o: m.c m.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o m.o m.c\n\n"
+     "n.o: n.c\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o n.o n.c\n\n"
      "$(PROJECT_LIBRARY): m.o n.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) m.o n.o $(LIBRARIAN_SUFFIX)\n\n"
      "clean:\n\trm -f m.o n.o $(PROJECT_LIBRARY)\n", {}, {}},
     {"programs and library members, names as on disk",
@@ -89,10 +117,13 @@ const UnixCase CASES[] = {
      {EXE, LIB, IGN},
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
      "all: Main\n\n"
+     "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
+     "\t$(INSTALL_PROGRAM) -m 755 Main $(DESTDIR)$(bindir)/Main\n"
+     "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/Main\n\n"
      "Main: Main.o $(PROJECT_LIBRARY)\n"
-     "\t$(LINK_PREFIX) $(EXE_OPTIONS) -o Main Main.o $(PROJECT_LIBRARY) $(LINK_SUFFIX)\n\n"
-     "Main.o: Main.c util.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o Main.o Main.c\n\n"
-     "util.o: util.c util.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o util.o util.c\n\n"
+     "\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o Main Main.o $(PROJECT_LIBRARY) $(LINK_SUFFIX) $(LDLIBS)\n\n"
+     "Main.o: Main.c util.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o Main.o Main.c\n\n"
+     "util.o: util.c util.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o util.o util.c\n\n"
      "$(PROJECT_LIBRARY): util.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) util.o $(LIBRARIAN_SUFFIX)\n\n"
      "clean:\n\trm -f Main Main.o util.o $(PROJECT_LIBRARY)\n", {}, {}},
     {"nothing chosen",
@@ -100,16 +131,20 @@ const UnixCase CASES[] = {
      {IGN, IGN},
      "# NUMBER OF EXE FILES:      0\n# NUMBER OF OBJ FILES:      0\n\n\n"
      "all:\n\n"
+     "install: all\n\nuninstall:\n\n"
      "clean:\n", {}, {}},
     {"a header and an upper-case .C, when built, are compiled as C",
      {{"TOOL.C", "#include \"x.h\"\n"}, {"x.h", "#include \"x.h\"\n#include \"w.h\"\n"}, {"w.h", ""}, {"y.h", ""}},
      {EXE, LIB},  // x.h and w.h, which TOOL.C includes, are not asked
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
      "all: TOOL\n\n"
+     "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
+     "\t$(INSTALL_PROGRAM) -m 755 TOOL $(DESTDIR)$(bindir)/TOOL\n"
+     "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/TOOL\n\n"
      "TOOL: TOOL.o $(PROJECT_LIBRARY)\n"
-     "\t$(LINK_PREFIX) $(EXE_OPTIONS) -o TOOL TOOL.o $(PROJECT_LIBRARY) $(LINK_SUFFIX)\n\n"
-     "TOOL.o: TOOL.C w.h x.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o TOOL.o -x c TOOL.C\n\n"
-     "y.o: y.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o y.o -x c y.h\n\n"
+     "\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o TOOL TOOL.o $(PROJECT_LIBRARY) $(LINK_SUFFIX) $(LDLIBS)\n\n"
+     "TOOL.o: TOOL.C w.h x.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o TOOL.o -x c TOOL.C\n\n"
+     "y.o: y.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o y.o -x c y.h\n\n"
      "$(PROJECT_LIBRARY): y.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) y.o $(LIBRARIAN_SUFFIX)\n\n"
      "clean:\n\trm -f TOOL TOOL.o y.o $(PROJECT_LIBRARY)\n", {}, {}},
     {"names with '$' and shell signs",
@@ -117,10 +152,13 @@ const UnixCase CASES[] = {
      {EXE, LIB},
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
      "all: a$$b\n\n"
+     "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
+     "\t$(INSTALL_PROGRAM) -m 755 'a$$b' $(DESTDIR)$(bindir)/'a$$b'\n"
+     "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/'a$$b'\n\n"
      "a$$b: a$$b.o $(PROJECT_LIBRARY)\n"
-     "\t$(LINK_PREFIX) $(EXE_OPTIONS) -o 'a$$b' 'a$$b.o' $(PROJECT_LIBRARY) $(LINK_SUFFIX)\n\n"
-     "a$$b.o: a$$b.c d$$.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o 'a$$b.o' 'a$$b.c'\n\n"
-     "it's.o: it's.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o 'it'\\''s.o' 'it'\\''s.c'\n\n"
+     "\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o 'a$$b' 'a$$b.o' $(PROJECT_LIBRARY) $(LINK_SUFFIX) $(LDLIBS)\n\n"
+     "a$$b.o: a$$b.c d$$.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o 'a$$b.o' 'a$$b.c'\n\n"
+     "it's.o: it's.c\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o 'it'\\''s.o' 'it'\\''s.c'\n\n"
      "$(PROJECT_LIBRARY): it's.o\n\trm -f $(PROJECT_LIBRARY)\n"
      "\t$(LIBRARIAN_PREFIX) 'it'\\''s.o' $(LIBRARIAN_SUFFIX)\n\n"
      "clean:\n\trm -f 'a$$b' 'a$$b.o' 'it'\\''s.o' $(PROJECT_LIBRARY)\n", {}, {}},
@@ -129,31 +167,40 @@ const UnixCase CASES[] = {
      {EXE, LIB},
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
      "all: -rf\n\n"
+     "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
+     "\t$(INSTALL_PROGRAM) -m 755 ./-rf $(DESTDIR)$(bindir)/-rf\n"
+     "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/-rf\n\n"
      "-rf: -rf.o $(PROJECT_LIBRARY)\n"
-     "\t$(LINK_PREFIX) $(EXE_OPTIONS) -o ./-rf ./-rf.o $(PROJECT_LIBRARY) $(LINK_SUFFIX)\n\n"
-     "-rf.o: -rf.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o ./-rf.o ./-rf.c\n\n"
-     "-x'.o: -x'.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o ./'-x'\\''.o' ./'-x'\\''.c'\n\n"
+     "\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o ./-rf ./-rf.o $(PROJECT_LIBRARY) $(LINK_SUFFIX) $(LDLIBS)\n\n"
+     "-rf.o: -rf.c\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o ./-rf.o ./-rf.c\n\n"
+     "-x'.o: -x'.c\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o ./'-x'\\''.o' ./'-x'\\''.c'\n\n"
      "$(PROJECT_LIBRARY): -x'.o\n\trm -f $(PROJECT_LIBRARY)\n"
      "\t$(LIBRARIAN_PREFIX) ./'-x'\\''.o' $(LIBRARIAN_SUFFIX)\n\n"
      "clean:\n\trm -f ./-rf ./-rf.o ./'-x'\\''.o' $(PROJECT_LIBRARY)\n", {}, {}},
     {"programs named as the makefile's own targets or as the files make reads",
-     {{"all.c", ""}, {"clean.c", ""}, {"define.c", ""}, {"GNUmakefile.c", ""}, {"Makefile.c", ""}, {"ok.c", ""}},
-     {EXE, EXE, EXE, EXE, EXE, EXE},
+     {{"all.c", ""}, {"clean.c", ""}, {"define.c", ""}, {"GNUmakefile.c", ""}, {"install.c", ""},
+      {"Makefile.c", ""}, {"ok.c", ""}, {"uninstall.c", ""}},
+     {EXE, EXE, EXE, EXE, EXE, EXE, EXE, EXE},
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      0\n\n\n"
      "all: ok\n\n"
-     "ok: ok.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) -o ok ok.o $(LINK_SUFFIX)\n\n"
-     "ok.o: ok.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o ok.o ok.c\n\n"
+     "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
+     "\t$(INSTALL_PROGRAM) -m 755 ok $(DESTDIR)$(bindir)/ok\n"
+     "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/ok\n\n"
+     "ok: ok.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o ok ok.o $(LINK_SUFFIX) $(LDLIBS)\n\n"
+     "ok.o: ok.c\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o ok.o ok.c\n\n"
      "clean:\n\trm -f ok ok.o\n",
      {},
      {"all.c: target all is taken, ignored", "clean.c: target clean is taken, ignored",
       "define.c: target define is taken, ignored", "GNUmakefile.c: target GNUmakefile is taken, ignored",
-      "Makefile.c: target Makefile is taken, ignored"}},
+      "install.c: target install is taken, ignored", "Makefile.c: target Makefile is taken, ignored",
+      "uninstall.c: target uninstall is taken, ignored"}},
     {"a target that another file's rule makes already, or that names a header",
      {{"libproject.a.c", ""}, {"x.c", ""}, {"x.h", ""}, {"x.o.c", ""}, {"y.h.c", ""}},
      {EXE, LIB, EXE, EXE, EXE},
      "# NUMBER OF EXE FILES:      0\n# NUMBER OF OBJ FILES:      1\n\n\n"
      "all: $(PROJECT_LIBRARY)\n\n"
-     "x.o: x.c\n\t$(COMPILER) $(OBJ_OPTIONS) -o x.o x.c\n\n"
+     "install: all\n\nuninstall:\n\n"
+     "x.o: x.c\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o x.o x.c\n\n"
      "$(PROJECT_LIBRARY): x.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) x.o $(LIBRARIAN_SUFFIX)\n\n"
      "clean:\n\trm -f x.o $(PROJECT_LIBRARY)\n",
      {},
@@ -166,8 +213,11 @@ const UnixCase CASES[] = {
      {EXE},
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      0\n\n\n"
      "all: ok\n\n"
-     "ok: ok.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) -o ok ok.o $(LINK_SUFFIX)\n\n"
-     "ok.o: ok.c inc/v.h\n\t$(COMPILER) $(OBJ_OPTIONS) -o ok.o ok.c\n\n"
+     "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
+     "\t$(INSTALL_PROGRAM) -m 755 ok $(DESTDIR)$(bindir)/ok\n"
+     "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/ok\n\n"
+     "ok: ok.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o ok ok.o $(LINK_SUFFIX) $(LDLIBS)\n\n"
+     "ok.o: ok.c inc/v.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o ok.o ok.c\n\n"
      "clean:\n\trm -f ok ok.o\n",
      {"~t.h has an unusable name, ignored", ".POSIX.c has an unusable name, ignored", "a!b.c has an unusable name, ignored", "a&.c has an unusable name, ignored", "a*b.c has an unusable name, ignored", "a{b.c has an unusable name, ignored", "a|b.c has an unusable name, ignored", "b\\s.c has an unusable name, ignored", "m(x).c has an unusable name, ignored", "~x.c has an unusable name, ignored"},
      {}},
@@ -186,7 +236,7 @@ TEST_F(UnixMakefile, ByteForByte)
         lay(c.files);
         Keys script = ACCEPT_PANEL + Keys(c.skipped.size(), KEY_ESC);
         for (std::int16_t a : c.answers)
-            script = script + answer_keys(a);
+            script = script + unix_answer_keys(a);
         keys(script + Keys(c.refused.size(), KEY_ESC) + FINISH);
         gen_run(format);
         EXPECT_EQ(headless_keys_left(), 0) << "one answer for each question";
@@ -203,7 +253,7 @@ TEST_F(UnixMakefile, ByteForByte)
 TEST_F(UnixMakefile, EditedSettingsGoIntoTheMacroBlock)
 {
     put_file("a.c", "");
-    keys(Keys{'-', 'g'} + ACCEPT_PANEL + AS_PROGRAM + FINISH);
+    keys(Keys{'-', 'g'} + ACCEPT_PANEL + unix_answer_keys(EXE) + FINISH);
     gen_run(format);
     EXPECT_NE(file_bytes("Makefile").find("\nEXE_OPTIONS      = -g\n"), std::string::npos) << file_bytes("Makefile");
 }
