@@ -16,6 +16,13 @@ std::int16_t dlg_menu(const char *title, const char *const *items, std::int16_t 
                       std::int16_t height, std::int16_t width, std::uint8_t attr, std::int16_t help_context,
                       BorderProc proc)
 {
+    return dlg_menu_from(1, title, items, row, col, height, width, attr, help_context, proc);
+}
+
+std::int16_t dlg_menu_from(std::int16_t first, const char *title, const char *const *items, std::int16_t row,
+                           std::int16_t col, std::int16_t height, std::int16_t width, std::uint8_t attr,
+                           std::int16_t help_context, BorderProc proc)
+{
     if (!items || !items[0])
         return 0;
     // Whatever failed before this menu, its image starts with room to paint.
@@ -48,6 +55,8 @@ std::int16_t dlg_menu(const char *title, const char *const *items, std::int16_t 
         return 0;
     }
     w->help_context = help_context;
+    if (first > 1 && first <= count)
+        w->cur_field = static_cast<std::int16_t>(first - 1);
     std::int16_t result = 0;
     bool shown = win_save_under(w) != 0;
     if (shown) {

@@ -28,7 +28,7 @@ const char *const DISPOSITION_ITEMS[] = {
 
 }  // namespace
 
-std::int16_t gen_ask_disposition(const FileNode *record)
+std::int16_t gen_ask_disposition(const FileNode *record, std::int16_t first)
 {
     // The frame writes its title as it stands, so the name needs no escaping;
     // a long one is cut, to keep the question's items on the screen.
@@ -36,8 +36,9 @@ std::int16_t gen_ask_disposition(const FileNode *record)
     char title[sizeof "INSTRUCTIONS FOR " + GEN_SHOWN_NAME_MAX];
     std::snprintf(title, sizeof title, "INSTRUCTIONS FOR %s", gen_shown_name(record->name, shown));
     for (;;) {
-        std::int16_t answer = dlg_menu(title, DISPOSITION_ITEMS, MENU_ROW, DLG_AUTO, DLG_AUTO, MENU_WIDTH, MENU_ATTR, 0,
-                                       win_titled_frame);
+        // The items stand in the order of the dispositions' numbers.
+        std::int16_t answer = dlg_menu_from(first, title, DISPOSITION_ITEMS, MENU_ROW, DLG_AUTO, DLG_AUTO, MENU_WIDTH,
+                                            MENU_ATTR, 0, win_titled_frame);
         if (answer == View) {
             gen_view_file_as(gen_open_name(record), record->name);
             gen_backdrop();

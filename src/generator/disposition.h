@@ -6,4 +6,5 @@ struct FileNode;
 
 // Asks "INSTRUCTIONS FOR" the record's file until the user chooses
 // ProjectLibrary, ExeProgram or Ignore; VIEW shows the file and asks again.
-std::int16_t gen_ask_disposition(const FileNode *record);
+// The highlight starts on the item of the disposition first (0: the first item).
+std::int16_t gen_ask_disposition(const FileNode *record, std::int16_t first = 0);

@@ -1,7 +1,8 @@
-// The makefile for make on Unix: its defaults, its output name, and its
-// sections in order: the shared header, macro block and counts with LF ends,
-// then all, one rule per program and per object, the archive, clean, .PHONY
-// and the shared closing lines.
+// The makefile for make on Unix: its defaults, and its sections in order:
+// braxol's first line, the shared header, macro block and counts with LF
+// ends, then all, one rule per program and per object, the archive, clean,
+// .PHONY, the shared closing lines and the record a rerun reads. The output
+// itself is unix_output's, the first line and the record unix_rerun's.
 #include "generator/makefile_unix.h"
 
 #include <cstring>
@@ -11,8 +12,9 @@
 #include "generator/makefile_bytes.h"
 #include "generator/messages.h"
 #include "generator/output.h"
+#include "generator/unix_output.h"
+#include "generator/unix_rerun.h"
 #include "generator/unix_targets.h"
-#include "platform/dos/file.h"
 
 const MakeSettings unix_default_settings = {
     .exe_options = "",
@@ -96,25 +98,10 @@ bool named_as_c(const char *name)
     return len > 2 && std::strcmp(name + len - 2, ".c") == 0;
 }
 
-// Makefile when none of the names make reads by itself is taken, else the
-// first free Makefile.1 to Makefile.999.
-void open_output(MakeOutput *output)
-{
-    bool taken = false;
-    for (const char *name : UNIX_MAKEFILE_NAMES)
-        taken = taken || dos_name_exists(name);
-    if (!taken) {
-        int made = gen_create_output(output, "Makefile");
-        if (made > 0)
-            return;
-        if (made < 0)
-            gen_abort("OPEN ERROR\n");
-    }
-    gen_create_numbered(output, "Makefile.", "", 999);
-}
-
+// braxol's first line, then the lines both formats start with.
 void write_header(const MakeSettings *settings, MakeOutput *output)
 {
+    gen_unix_write_first_line(output);
     gen_write_header_lines(output, settings, "cc", EOL);
 }
 
@@ -205,6 +192,7 @@ void write_rules(const MakeJob *job, MakeOutput *output)
     write_library_rule(job, output);
     write_clean(job, output);
     gen_write_trailer_lines(output, EOL);
+    gen_unix_write_record(job, output);
 }
 
 }  // namespace
@@ -212,11 +200,15 @@ void write_rules(const MakeJob *job, MakeOutput *output)
 const MakeFormat gen_unix_format = {
     .defaults = &unix_default_settings,
     .setting_length = UNIX_SETTING_LENGTH,
+    .recall = gen_unix_recall,
+    .first_answer = gen_unix_first_answer,
     .unusable_name = gen_unix_unusable_source,
-    .open_output = open_output,
+    .open_output = gen_unix_open_output,
     .write_header = write_header,
     .check_dispositions = gen_unix_check_dispositions,
     .write_rules = write_rules,
+    .close_output = gen_unix_close_output,
+    .place_output = gen_unix_place_output,
 };
 
 void gen_unix_write_command_name(MakeOutput *output, const char *text) { write_command_name(output, text); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gen_fixture.h"
+#include "unix_fixture.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ TEST_F(UnixMakefile, ByteForByte)
             script = script + answer_keys(a);
         keys(script + Keys(c.refused.size(), KEY_ESC) + FINISH);
         gen_run(format);
-        EXPECT_EQ(file_bytes("Makefile"), std::string(UNIX_HEADER) + c.body + UNIX_TRAILER);
+        EXPECT_EQ(unix_rules(file_bytes("Makefile")), std::string(UNIX_HEADER) + c.body + UNIX_TRAILER);
         std::vector<std::string> shown = messages_shown();
         std::vector<std::string> wanted = c.skipped;
         wanted.insert(wanted.end(), c.refused.begin(), c.refused.end());
@@ -219,6 +220,7 @@ TEST_F(UnixMakefile, OutputNameLeavesTheNamesMakeReadsAlone)
         {"GNUmakefile", {"GNUmakefile"}, "Makefile.1"},
         {"BSDmakefile", {"BSDmakefile"}, "Makefile.1"},
         {"numbered ones too", {"makefile", "Makefile.1", "Makefile.2"}, "Makefile.3"},
+        {"the first in make's order is named", {"Makefile", "GNUmakefile"}, "Makefile.1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,8 +236,14 @@ TEST_F(UnixMakefile, OutputNameLeavesTheNamesMakeReadsAlone)
         EXPECT_STREQ(run_state.output.name, c.output);
         for (const char *name : c.present)
             EXPECT_EQ(file_bytes(name), "mine") << name;
-        EXPECT_EQ(messages_shown(),
-                  std::vector<std::string>{std::string("The MAKE rules have been placed in file ") + c.output + "."});
+        std::string output = c.output;
+        std::string wanted = "The MAKE rules have been placed in file " + output + ".";
+        if (!c.present.empty()) {
+            const char *read = gen_unix_makefile_here();
+            wanted = std::string(read) + " was not written by braxol --unix, so it is left as it is. " +
+                     "The MAKE rules have been placed in file " + output + ": use make -f " + output;
+        }
+        EXPECT_EQ(messages_shown(), std::vector<std::string>{wanted});
         ASSERT_EQ(chdir(".."), 0);
     }
 }

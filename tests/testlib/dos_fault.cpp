@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int CALL_KINDS = static_cast<int>(DosCall::CLOSEDIR) + 1;
+constexpr int CALL_KINDS = static_cast<int>(DosCall::RENAME) + 1;
 FaultPlan g_plans[CALL_KINDS];
 long g_room = -1;  // bytes left before the disk is full; -1: no limit
 
@@ -86,6 +86,16 @@ int fault_closedir(DIR *dir)
     return fails(DosCall::CLOSEDIR, EIO) ? -1 : rc;
 }
 
+off_t fault_lseek(int handle, off_t offset, int whence) { return dos_system_ops.lseek(handle, offset, whence); }
+
+int fault_rename(const char *from, const char *to, unsigned flags)
+{
+    return fails(DosCall::RENAME, EACCES) ? -1 : dos_system_ops.rename(from, to, flags);
+}
+
+int fault_link(const char *from, const char *to) { return dos_system_ops.link(from, to); }
+int fault_unlink(const char *name) { return dos_system_ops.unlink(name); }
+
 }  // namespace
 
 const DosOps dos_fault_ops = {
@@ -101,6 +111,10 @@ const DosOps dos_fault_ops = {
     .dirfd = fault_dirfd,
     .fstatat = fault_fstatat,
     .closedir = fault_closedir,
+    .lseek = fault_lseek,
+    .rename = fault_rename,
+    .link = fault_link,
+    .unlink = fault_unlink,
 };
 
 namespace {

@@ -20,6 +20,7 @@ enum class DosCall {
     READDIR,   // null with EIO
     FSTATAT,   // EIO
     CLOSEDIR,  // EIO
+    RENAME,    // rename and renameat2: EACCES
 };
 
 // Only the nth call of that kind from now fails; n <= 0: none.

@@ -16,7 +16,9 @@
 // dos_read and dos_write through read and write; dos_close through close;
 // dos_name_exists and dos_is_directory through lstat; dos_find_open through
 // opendir, readdir (null with errno 0 at the end, with errno set on an error),
-// dirfd, fstatat and closedir.
+// dirfd, fstatat and closedir; the entry operations of platform/dos/entry.h
+// through lseek, rename (flags 0: rename, else renameat2 with those flags),
+// link and unlink.
 struct DosOps {
     int (*open)(const char *name, int flags, mode_t mode);
     ssize_t (*read)(int handle, void *buffer, std::size_t size);
@@ -30,6 +32,10 @@ struct DosOps {
     int (*dirfd)(DIR *dir);
     int (*fstatat)(int dir_handle, const char *name, struct stat *st, int flags);
     int (*closedir)(DIR *dir);
+    off_t (*lseek)(int handle, off_t offset, int whence);
+    int (*rename)(const char *from, const char *to, unsigned flags);
+    int (*link)(const char *from, const char *to);
+    int (*unlink)(const char *name);
 };
 
 // The table that calls POSIX.
