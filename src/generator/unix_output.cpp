@@ -86,15 +86,15 @@ bool keep_old(const char *name, char (&kept)[KEPT_SIZE])
 const char *reason(UnixOld kind)
 {
     switch (kind) {
-    case UnixOld::NOT_REGULAR: return "%s is not a plain file,";
-    case UnixOld::FOREIGN: return "%s was not written by braxol --unix,";
-    case UnixOld::EDITED: return "%s was changed since braxol --unix wrote it,";
-    case UnixOld::OTHER_FORMAT: return "%s is in a form this braxol cannot read,";
-    case UnixOld::UNREADABLE: return "%s cannot be read,";
+    case UnixOld::NOT_REGULAR: return "%s is not a plain file and is left alone.";
+    case UnixOld::FOREIGN: return "%s is not from braxol --unix and is left alone.";
+    case UnixOld::EDITED: return "%s was changed since braxol wrote it and is left alone.";
+    case UnixOld::OTHER_FORMAT: return "%s is in a form this braxol cannot read and is left alone.";
+    case UnixOld::UNREADABLE: return "%s cannot be read and is left alone.";
     case UnixOld::ABSENT:
     case UnixOld::OURS: break;
     }
-    return "%s was written while braxol ran,";
+    return "%s was made while braxol ran and is left alone.";
 }
 
 // Renames the temporary file to the first free Makefile.n and says why and
@@ -117,10 +117,7 @@ void place_numbered(MakeOutput *output, const Here &here, char *message, std::si
     std::strcpy(output->name, name);
     gen_compose(message, size, reason(here.kind), here.name != nullptr ? here.name : NEW_MAKEFILE);
     std::size_t used = std::strlen(message);
-    std::snprintf(message + used, size - used,
-                  "\nso it is left as it is. The MAKE rules have been\n"
-                  "placed in file %s: use make -f %s",
-                  name, name);
+    std::snprintf(message + used, size - used, " The MAKE rules are in %s: run make -f %s", name, name);
 }
 
 }  // namespace
@@ -183,9 +180,9 @@ void gen_unix_place_output(MakeOutput *output, char *message, std::size_t size)
             write_error(output);
         if (dos_rename_new(g_temp, here.name) == 0) {
             std::snprintf(output->name, sizeof output->name, "%s", here.name);
-            gen_compose(message, size, "The MAKE rules in %s have been updated;\n", here.name);
+            gen_compose(message, size, "The MAKE rules in %s have been updated; the old ones are in ", here.name);
             std::size_t used = std::strlen(message);
-            std::snprintf(message + used, size - used, "the earlier ones are kept in %s.", kept);
+            std::snprintf(message + used, size - used, "%s.", kept);
         } else {
             int error = errno;
             dos_rename_new(kept, here.name);  // the old one back, as it was

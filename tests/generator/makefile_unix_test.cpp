@@ -240,8 +240,8 @@ TEST_F(UnixMakefile, OutputNameLeavesTheNamesMakeReadsAlone)
         std::string wanted = "The MAKE rules have been placed in file " + output + ".";
         if (!c.present.empty()) {
             const char *read = gen_unix_makefile_here();
-            wanted = std::string(read) + " was not written by braxol --unix, so it is left as it is. " +
-                     "The MAKE rules have been placed in file " + output + ": use make -f " + output;
+            wanted = std::string(read) + " is not from braxol --unix and is left alone. The MAKE rules are in " +
+                     output + ": run make -f " + output;
         }
         EXPECT_EQ(messages_shown(), std::vector<std::string>{wanted});
         ASSERT_EQ(chdir(".."), 0);
