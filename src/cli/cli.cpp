@@ -25,8 +25,7 @@ const CliOption cli_options[] = {
     {"help", 'h', "show this help and exit", CliAction::HELP, nullptr},
     {"version", 'V', "show the version and exit", CliAction::VERSION, nullptr},
     {"unix", 0, "write a makefile for make and cc here, named Makefile", CliAction::SET, &CliOptions::unix_format},
-    {"defaults", 0, "with --unix, begin with the built-in settings and answers",
-     CliAction::SET, &CliOptions::defaults},
+    {"defaults", 0, "with --unix, begin with the built-in settings and answers", CliAction::SET, &CliOptions::defaults},
 };
 constexpr int OPTION_COUNT = sizeof cli_options / sizeof cli_options[0];
 // getopt_long's value for an option without a short name: its index plus this.

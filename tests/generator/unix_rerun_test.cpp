@@ -57,9 +57,9 @@ std::vector<std::string> temp_files()
 // The item the question on a shot starts on: 1 to 4, 0 when none is lit.
 int lit_item(const Shot &s)
 {
-    for (int i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 4; ++i)
         if (static_cast<std::uint8_t>(s.attrs[18 + i][22]) == 0x47)
-            return i + 1;
+            return static_cast<int>(i) + 1;
     return 0;
 }
 
