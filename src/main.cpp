@@ -5,6 +5,7 @@
 #include "generator/makefile_unix.h"
 #include "generator/run.h"
 #include "platform/pc/pc.h"
+#include "platform/terminal/term_guard.h"
 #include "platform/terminal/terminal.h"
 #include "support/exit_status.h"
 
@@ -20,8 +21,10 @@ int main(int argc, char **argv)
         return status;
     const MakeFormat *format = options.unix_format ? &gen_unix_format : &gen_dos_format;
     term_require_terminal();
+    // A signal that ends the run takes its unfinished makefile with it.
+    term_guard_set_cleanup(gen_exit_cleanup);
     pc_power_on(PcAdapter::VGA);
     term_start();
-    gen_run(format);
+    gen_run(format, options.defaults);
     return EXIT_DONE;
 }

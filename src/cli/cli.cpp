@@ -25,6 +25,7 @@ const CliOption cli_options[] = {
     {"help", 'h', "show this help and exit", CliAction::HELP, nullptr},
     {"version", 'V', "show the version and exit", CliAction::VERSION, nullptr},
     {"unix", 0, "write a makefile for make and cc here, named Makefile", CliAction::SET, &CliOptions::unix_format},
+    {"defaults", 0, "with --unix, begin with the built-in settings and answers", CliAction::SET, &CliOptions::defaults},
 };
 constexpr int OPTION_COUNT = sizeof cli_options / sizeof cli_options[0];
 // getopt_long's value for an option without a short name: its index plus this.
@@ -36,7 +37,9 @@ const char *const usage_head =
     "directory. It shows a PC text screen in the terminal, asks how each source is\n"
     "to be built and writes the makefile to the first free name TMPn.$$$ (with\n"
     "--unix, a makefile for make and cc on this machine: Makefile, or the first\n"
-    "free Makefile.n when make would read another).\n"
+    "free Makefile.n when make would read one that braxol --unix did not write\n"
+    "or that was changed since). A rerun with --unix starts from the settings and\n"
+    "answers of the Makefile it wrote and keeps that one as Makefile.old.\n"
     "Run it in the directory that holds the sources.\n"
     "\n"
     "Options:\n";

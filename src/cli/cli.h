@@ -9,6 +9,7 @@
 // (cli.cpp) and, when it sets something, one field here.
 struct CliOptions {
     bool unix_format;  // --unix: a makefile for make and cc on this machine
+    bool defaults;     // --defaults: the built-in settings and first answers, whatever a makefile holds
 };
 
 // Status for a command line that cannot be acted on (and for output that

@@ -19,6 +19,11 @@ struct MakeFormat {
     // The longest setting the panel takes: its fields' 40 slots, or more
     // (below SETTING_CAPACITY), which the fields then scroll through.
     std::int16_t setting_length;
+    // Before the panel, with settings at the defaults: starts them, and the
+    // first answers, from what an earlier run left, unless from_defaults.
+    void (*recall)(MakeSettings *settings, bool from_defaults);
+    // The disposition the record's question starts on; 0: the first item.
+    std::int16_t (*first_answer)(const FileNode *record);
     // Whether a source found on disk has a name this format cannot carry.
     bool (*unusable_name)(const char *name);
     // Names and creates the output file; aborts when none can be made.
@@ -39,4 +44,14 @@ struct MakeFormat {
     long largest_source;
     // The record's name as the question and the viewer show it.
     const char *(*shown_name)(const FileNode *record);
+    // Finishes and closes the output, noting a failure in output->failed.
+    void (*close_output)(MakeOutput *output);
+    // Once the output is whole and closed: puts it under its name (aborting
+    // when it cannot) and composes the final message into message.
+    void (*place_output)(MakeOutput *output, char *message, std::size_t size);
 };
+
+// A format that starts from its defaults alone.
+inline void gen_recall_nothing(MakeSettings *, bool) {}
+// Every question starts on the first item.
+inline std::int16_t gen_first_item(const FileNode *) { return 0; }

@@ -165,6 +165,8 @@ void write_rules(const MakeJob *job, MakeOutput *output)
 const MakeFormat gen_dos_format = {
     .defaults = &dos_default_settings,
     .setting_length = PANEL_SLOTS,
+    .recall = gen_recall_nothing,
+    .first_answer = gen_first_item,
     .unusable_name = gen_unusable_name,
     .open_output = open_output,
     .write_header = write_header,
@@ -173,6 +175,8 @@ const MakeFormat gen_dos_format = {
     .write_rules = write_rules,
     .largest_source = MAX_SOURCE_SIZE,
     .shown_name = shown_name,
+    .close_output = gen_close_output,
+    .place_output = gen_output_in_place,
 };
 
 void gen_base_name(const char *name, char *base, std::size_t size)

@@ -1,8 +1,9 @@
-// The makefile for make on Unix: its defaults, its output name, and its
-// sections in order: the shared header and macro block with LF ends, make's
+// The makefile for make on Unix: its defaults, and its sections in order:
+// braxol's first line, the shared header and macro block with LF ends, make's
 // own variables, the counts, then all, install and uninstall, one rule per
 // program and per object, the archive, clean, .PHONY, the built-in rules
-// cancelled, and the shared closing lines.
+// cancelled, the shared closing lines and the record a rerun reads. The
+// output itself is unix_output's, the first line and the record unix_rerun's.
 #include "generator/makefile_unix.h"
 
 #include <cstring>
@@ -13,8 +14,9 @@
 #include "generator/output.h"
 #include "generator/unix_deps.h"
 #include "generator/unix_scan.h"
+#include "generator/unix_output.h"
+#include "generator/unix_rerun.h"
 #include "generator/unix_targets.h"
-#include "platform/dos/file.h"
 
 const MakeSettings unix_default_settings = {
     .exe_options = "",
@@ -106,23 +108,6 @@ bool named_as_c(const char *name)
     return len > 2 && std::strcmp(name + len - 2, ".c") == 0;
 }
 
-// Makefile when none of the names make reads by itself is taken, else the
-// first free Makefile.1 to Makefile.999.
-void open_output(MakeOutput *output)
-{
-    bool taken = false;
-    for (const char *name : UNIX_MAKEFILE_NAMES)
-        taken = taken || dos_name_exists(name);
-    if (!taken) {
-        int made = gen_create_output(output, "Makefile");
-        if (made > 0)
-            return;
-        if (made < 0)
-            gen_abort("OPEN ERROR\n");
-    }
-    gen_create_numbered(output, "Makefile.", "", 999);
-}
-
 // make's conventions: the shell, and where install puts the programs. CC is
 // the macro block's; CFLAGS, CPPFLAGS, LDFLAGS and LDLIBS are never set
 // here, so that make's command line and the environment both reach them.
@@ -135,8 +120,10 @@ const char CONVENTION_LINES[] =
     "INSTALL_PROGRAM  = $(INSTALL)\n"
     "\n\n";
 
+// braxol's first line, the lines both formats start with, and make's own.
 void write_header(const MakeSettings *settings, MakeOutput *output)
 {
+    gen_unix_write_first_line(output);
     gen_write_header_lines(output, settings, "CC", "cc", EOL);
     gen_write(output, CONVENTION_LINES);
 }
@@ -279,6 +266,7 @@ void write_rules(const MakeJob *job, MakeOutput *output)
     write_clean(job, output);
     write_no_builtin_rules(output);
     gen_write_trailer_lines(output, EOL);
+    gen_unix_write_record(job, output);
 }
 
 }  // namespace
@@ -286,14 +274,18 @@ void write_rules(const MakeJob *job, MakeOutput *output)
 const MakeFormat gen_unix_format = {
     .defaults = &unix_default_settings,
     .setting_length = UNIX_SETTING_LENGTH,
+    .recall = gen_unix_recall,
+    .first_answer = gen_unix_first_answer,
     .unusable_name = gen_unix_unusable_source,
-    .open_output = open_output,
+    .open_output = gen_unix_open_output,
     .write_header = write_header,
     .scan = gen_unix_scan,
     .check_dispositions = gen_unix_check_dispositions,
     .write_rules = write_rules,
     .largest_source = static_cast<long>(UNIX_DEPS_FILE_MAX),
     .shown_name = gen_open_name,
+    .close_output = gen_unix_close_output,
+    .place_output = gen_unix_place_output,
 };
 
 void gen_unix_write_command_name(MakeOutput *output, const char *text) { write_command_name(output, text); }

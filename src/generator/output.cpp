@@ -46,3 +46,8 @@ void gen_close_output(MakeOutput *output)
         output->failed = true;
     output->file = -1;
 }
+
+void gen_output_in_place(MakeOutput *output, char *message, std::size_t size)
+{
+    gen_compose(message, size, "The MAKE rules have been placed in file %s.", output->name);
+}

@@ -1,6 +1,7 @@
 // The makefile's output file: created exclusively, never over a name that is
 // taken, under a name the format chooses, and closed once the rules are in.
 #pragma once
+#include <cstddef>
 
 struct MakeOutput;
 
@@ -12,3 +13,6 @@ int gen_create_output(MakeOutput *output, const char *name);
 void gen_create_numbered(MakeOutput *output, const char *prefix, const char *suffix, long last);
 // Closes output's file, noting a failed close in output->failed.
 void gen_close_output(MakeOutput *output);
+// The output was created under its own name: composes the final message
+// that names it.
+void gen_output_in_place(MakeOutput *output, char *message, std::size_t size);

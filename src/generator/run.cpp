@@ -14,12 +14,10 @@
 #include "generator/state.h"
 #include "generator/view_file.h"
 #include "platform/dos/file.h"
+#include "platform/dos/process.h"
 #include "support/mem.h"
 
 namespace {
-
-// Holds the final message and the write error with any output name.
-constexpr std::size_t FINAL_MESSAGE_SIZE = 80;
 
 void scan_phase(const MakeFormat *format)
 {
@@ -31,7 +29,7 @@ void scan_phase(const MakeFormat *format)
 void question_phase(const MakeFormat *format)
 {
     for (FileNode *p = run_state.inventory; p != nullptr; p = p->next)
-        p->disposition = gen_ask_disposition(p, format, p->guess);
+        p->disposition = gen_ask_disposition(p, format, format->first_answer(p));
 }
 
 void count_step()
@@ -51,7 +49,7 @@ void write_rules(const MakeFormat *format)
 {
     const MakeJob job = {&run_state.settings, run_state.inventory, run_state.counts};
     format->write_rules(&job, &run_state.output);
-    gen_close_output(&run_state.output);
+    format->close_output(&run_state.output);
 }
 
 }  // namespace
@@ -66,7 +64,7 @@ void gen_reset_state(const MakeFormat *format)
     run_state.settings = *format->defaults;
 }
 
-void gen_run(const MakeFormat *format)
+void gen_run(const MakeFormat *format, bool from_defaults)
 {
     // A screen the run cannot build ends it (status 3) instead of leaving
     // the user before a blank or half-drawn one.
@@ -74,6 +72,7 @@ void gen_run(const MakeFormat *format)
     gen_reset_state(format);
     gen_start_screen();
     gen_backdrop();
+    format->recall(&run_state.settings, from_defaults);
     gen_option_panel(&run_state.settings, format->setting_length);
     gen_backdrop();
     run_state.inventory = gen_build_inventory(format);
@@ -85,12 +84,12 @@ void gen_run(const MakeFormat *format)
     count_step();
     write_rules(format);
 
-    char message[FINAL_MESSAGE_SIZE];
+    char message[GEN_MESSAGE_SIZE];
     if (run_state.output.failed) {
         gen_compose(message, sizeof message, "WRITE ERROR on %s\r\n", run_state.output.name);
         gen_fail(message, EXIT_WRITE_ERROR);
     }
-    gen_compose(message, sizeof message, "The MAKE rules have been placed in file %s.", run_state.output.name);
+    format->place_output(&run_state.output, message, sizeof message);
     gen_message(message);
     gen_view_file(run_state.output.name);
     gen_clear_screen();
@@ -98,3 +97,5 @@ void gen_run(const MakeFormat *format)
     gen_free_list(run_state.inventory);
     run_state.inventory = nullptr;
 }
+
+void gen_exit_cleanup() { dos_exit_cleanup(); }

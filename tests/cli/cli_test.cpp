@@ -85,6 +85,32 @@ TEST(Cli, UnixChoosesTheFormatAndRunsSilently)
     EXPECT_EQ(parse({"--unix=yes"}).err, std::string("braxol: option '--unix' takes no value") + HELP_HINT);
 }
 
+TEST(Cli, DefaultsIsAFlagOfItsOwn)
+{
+    const struct {
+        std::vector<std::string> args;
+        bool unix_format;
+        bool defaults;
+    } cases[] = {
+        {{"--defaults"}, false, true},
+        {{"--unix", "--defaults"}, true, true},
+        {{"--def", "--unix"}, true, true},
+        {{"--unix"}, true, false},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.args;
+        std::vector<char *> argv = {const_cast<char *>("braxol")};
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        CliOptions options{};
+        EXPECT_EQ(cli_parse(static_cast<int>(argv.size()) - 1, argv.data(), &options, stdout, stderr), CLI_RUN);
+        EXPECT_EQ(options.unix_format, c.unix_format) << c.args[0];
+        EXPECT_EQ(options.defaults, c.defaults) << c.args[0];
+    }
+    EXPECT_EQ(parse({"--defaults=1"}).err, std::string("braxol: option '--defaults' takes no value") + HELP_HINT);
+}
+
 TEST(Cli, HelpAndVersionGoToStandardOutputWithStatus0)
 {
     const std::string version = std::string("braxol ") + BRAXOL_VERSION + "\n";
@@ -103,9 +129,12 @@ TEST(Cli, HelpAndVersionGoToStandardOutputWithStatus0)
         if (c.help) {
             EXPECT_EQ(p.out.rfind("Usage: braxol [OPTION]...\n", 0), 0u) << p.out;
             EXPECT_NE(p.out.find("current\ndirectory"), std::string::npos);
-            EXPECT_NE(p.out.find("  -h, --help     show this help and exit\n"), std::string::npos) << p.out;
-            EXPECT_NE(p.out.find("  -V, --version  show the version and exit\n"), std::string::npos) << p.out;
-            EXPECT_NE(p.out.find("      --unix     write a makefile for make and cc here, named Makefile\n"),
+            EXPECT_NE(p.out.find("  -h, --help      show this help and exit\n"), std::string::npos) << p.out;
+            EXPECT_NE(p.out.find("  -V, --version   show the version and exit\n"), std::string::npos) << p.out;
+            EXPECT_NE(p.out.find("      --unix      write a makefile for make and cc here, named Makefile\n"),
+                      std::string::npos)
+                << p.out;
+            EXPECT_NE(p.out.find("      --defaults  with --unix, begin with the built-in settings and answers\n"),
                       std::string::npos)
                 << p.out;
             EXPECT_NE(p.out.find("braxol(1)"), std::string::npos);

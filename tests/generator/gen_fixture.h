@@ -219,6 +219,14 @@ inline Keys operator+(Keys a, const Keys &b)
     return a;
 }
 
+// Answers that do not depend on the item the question starts on.
+inline const Keys &answer_keys_from_any(std::int16_t disposition)
+{
+    static const Keys library = {KEY_HOME, KEY_ENTER};
+    static const Keys program = {KEY_HOME, KEY_DOWN, KEY_ENTER};
+    return disposition == ProjectLibrary ? library : disposition == ExeProgram ? program : AS_IGNORED;
+}
+
 inline const Keys &answer_keys(std::int16_t disposition)
 {
     switch (disposition) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gen_fixture.h"
+#include "unix_fixture.h"
 
 namespace {
 
@@ -63,14 +64,6 @@ const char UNIX_TRAILER[] =
     "\n"
     "#------------------> BRAXOL: makefile generator for C sources\n"
     "#------------------> BRAXOL: dependencies taken from quoted #include lines\n";
-
-// Answers that do not depend on the item the question starts on.
-const Keys &unix_answer_keys(std::int16_t disposition)
-{
-    static const Keys library = {KEY_HOME, KEY_ENTER};
-    static const Keys program = {KEY_HOME, KEY_DOWN, KEY_ENTER};
-    return disposition == ProjectLibrary ? library : disposition == ExeProgram ? program : AS_IGNORED;
-}
 
 constexpr std::int16_t LIB = ProjectLibrary;
 constexpr std::int16_t EXE = ExeProgram;
@@ -236,11 +229,11 @@ TEST_F(UnixMakefile, ByteForByte)
         lay(c.files);
         Keys script = ACCEPT_PANEL + Keys(c.skipped.size(), KEY_ESC);
         for (std::int16_t a : c.answers)
-            script = script + unix_answer_keys(a);
+            script = script + answer_keys_from_any(a);
         keys(script + Keys(c.refused.size(), KEY_ESC) + FINISH);
         gen_run(format);
         EXPECT_EQ(headless_keys_left(), 0) << "one answer for each question";
-        EXPECT_EQ(file_bytes("Makefile"), std::string(UNIX_HEADER) + c.body + UNIX_TRAILER);
+        EXPECT_EQ(unix_rules(file_bytes("Makefile")), std::string(UNIX_HEADER) + c.body + UNIX_TRAILER);
         std::vector<std::string> shown = messages_shown();
         std::vector<std::string> wanted = c.skipped;
         wanted.insert(wanted.end(), c.refused.begin(), c.refused.end());
@@ -253,7 +246,7 @@ TEST_F(UnixMakefile, ByteForByte)
 TEST_F(UnixMakefile, EditedSettingsGoIntoTheMacroBlock)
 {
     put_file("a.c", "");
-    keys(Keys{'-', 'g'} + ACCEPT_PANEL + unix_answer_keys(EXE) + FINISH);
+    keys(Keys{'-', 'g'} + ACCEPT_PANEL + answer_keys_from_any(EXE) + FINISH);
     gen_run(format);
     EXPECT_NE(file_bytes("Makefile").find("\nEXE_OPTIONS      = -g\n"), std::string::npos) << file_bytes("Makefile");
 }
@@ -306,6 +299,7 @@ TEST_F(UnixMakefile, OutputNameLeavesTheNamesMakeReadsAlone)
         {"GNUmakefile", {"GNUmakefile"}, "Makefile.1"},
         {"BSDmakefile", {"BSDmakefile"}, "Makefile.1"},
         {"numbered ones too", {"makefile", "Makefile.1", "Makefile.2"}, "Makefile.3"},
+        {"the first in make's order is named", {"Makefile", "GNUmakefile"}, "Makefile.1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -321,8 +315,14 @@ TEST_F(UnixMakefile, OutputNameLeavesTheNamesMakeReadsAlone)
         EXPECT_STREQ(run_state.output.name, c.output);
         for (const char *name : c.present)
             EXPECT_EQ(file_bytes(name), "mine") << name;
-        EXPECT_EQ(messages_shown(),
-                  std::vector<std::string>{std::string("The MAKE rules have been placed in file ") + c.output + "."});
+        std::string output = c.output;
+        std::string wanted = "The MAKE rules have been placed in file " + output + ".";
+        if (!c.present.empty()) {
+            const char *read = gen_unix_makefile_here();
+            wanted = std::string(read) + " is not from braxol --unix and is left alone. The MAKE rules are in " +
+                     output + ": run make -f " + output;
+        }
+        EXPECT_EQ(messages_shown(), std::vector<std::string>{wanted});
         ASSERT_EQ(chdir(".."), 0);
     }
 }

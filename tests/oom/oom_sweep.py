@@ -2,9 +2,18 @@
 """Whole runs of braxol on a copy of a project, each in a pseudo-terminal of
 its own, with the n-th allocation of the process failing (oom_shim.so).
 
-    oom_sweep.py --braxol B --shim S --demo DIR [--sample K | --all] [--jobs J]
+    oom_sweep.py --braxol B --shim S --demo DIR [--unix] [--sample K | --all] [--jobs J]
 
 tools/oom-sweep builds both and runs every n; CTest runs a sample.
+
+With --unix each run is a rerun of `braxol --unix`: the project holds the
+Makefile a first run without failures wrote, and the rerun answers with
+Enter alone, each question starting on its earlier answer. Its outcomes are
+judged on the directory as well: a complete run leaves the new Makefile and
+the first one as Makefile.old; every other end leaves the first Makefile
+byte for byte, no Makefile.old and no temporary file, except that a screen
+failing once the new Makefile is in place (the final box, the viewer)
+leaves that one and Makefile.old.
 
 A first run without failures counts the allocation requests of a run and
 gives the makefile the key script makes. Then, for each n tried, the same
@@ -54,6 +63,14 @@ KEYS = [ESC, ESC, ESC, ENTER,
         DOWN, ENTER, ENTER, ENTER, ENTER, DOWN, ENTER,
         ESC, ESC]
 
+# The same run again with --unix on the Makefile of a first one: each
+# question starts on its earlier answer, so CALC.C's VIEW is one Down away
+# and every answer is Enter.
+RERUN_KEYS = [ESC, ESC, ESC, ENTER,
+              DOWN, ENTER, ESC, ESC,
+              ENTER, ENTER, ENTER, ENTER, ENTER,
+              ESC, ESC]
+
 MESSAGE = r"(MALLOC ERROR|OPEN ERROR|OPEN ERROR on \S+|WRITE ERROR on \S+|No C files were found)"
 NO_MEMORY = r"braxol: out of memory[^\n]*"
 
@@ -74,9 +91,13 @@ EXTRA_ESCAPES = 4    # Esc typed at a program still waiting after the script
 
 
 def normalised(makefile):
-    """The makefile with the digits of its dated comment lines masked."""
-    lines = makefile.split(b"\r\n")
-    return b"\r\n".join(re.sub(rb"\d", b"0", line) if line.startswith(b"#-") else line for line in lines)
+    """The makefile with the digits of its dated comment lines masked (and
+    the checksum of a Unix one, which the date changes)."""
+    eol = b"\n" if b"\r\n" not in makefile else b"\r\n"
+    lines = makefile.split(eol)
+    if lines and lines[0].startswith(b"# written by braxol --unix"):
+        lines[0] = re.sub(rb"crc32 [0-9a-f]{8}", b"crc32 00000000", lines[0])
+    return eol.join(re.sub(rb"\d", b"0", line) if line.startswith(b"#-") else line for line in lines)
 
 
 def cpu_seconds(pid):
@@ -96,10 +117,15 @@ def stty(slave_name):
 class Run:
     """One braxol in a fresh copy of the project, on a pty of 80x25."""
 
-    def __init__(self, args, fail_at, base):
+    def __init__(self, args, fail_at, base, prepared=None):
         self.dir = tempfile.mkdtemp(prefix="oom-", dir=base)
         self.project = os.path.join(self.dir, "project")
         shutil.copytree(args.demo, self.project)
+        self.keys = RERUN_KEYS if prepared is not None else KEYS
+        self.unix = args.unix
+        if prepared is not None:
+            with open(os.path.join(self.project, "Makefile"), "wb") as f:
+                f.write(prepared)
         self.report = os.path.join(self.dir, "report")
         self.stderr_path = os.path.join(self.dir, "stderr")
         self.master, slave = os.openpty()
@@ -116,7 +142,7 @@ class Run:
             env["BRAXOL_OOM_TRACE"] = self.trace_path
         with open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen(
-                [args.braxol], cwd=self.project, stdin=slave, stdout=slave, stderr=err, env=env,
+                [args.braxol, *(["--unix"] if args.unix else [])], cwd=self.project, stdin=slave, stdout=slave, stderr=err, env=env,
                 start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         os.close(slave)
         self.last_output = time.monotonic()
@@ -143,7 +169,7 @@ class Run:
 
     def play(self):
         """Types the script; returns None, or how the run hung."""
-        for key in KEYS:
+        for key in self.keys:
             state = self.ask(STEP_LIMIT_S)
             if state == "ended":
                 return None
@@ -173,11 +199,13 @@ class Run:
         os.close(self.master)
         with open(self.stderr_path, "rb") as f:
             stderr = f.read()
-        left = sorted(n for n in os.listdir(self.project) if n.upper().startswith("TMP"))
-        makefile = None
-        if "TMP1.$$$" in left:
-            with open(os.path.join(self.project, "TMP1.$$$"), "rb") as f:
-                makefile = f.read()
+        left = sorted(n for n in os.listdir(self.project)
+                      if n.upper().startswith(("TMP", "MAKEFILE", ".BRAXOL-")))
+        files = {}
+        for name in left:
+            with open(os.path.join(self.project, name), "rb") as f:
+                files[name] = f.read()
+        makefile = files.get("Makefile" if self.unix else "TMP1.$$$")
         requests = None
         if os.path.exists(self.report):
             with open(self.report) as f:
@@ -188,11 +216,11 @@ class Run:
                 trace = f.read()
         shutil.rmtree(self.dir, ignore_errors=True)
         return {"trace": trace, "status": status, "stderr": stderr, "left": left, "makefile": makefile,
-                "modes_same": modes_after == self.modes_before, "requests": requests}
+                "files": files, "modes_same": modes_after == self.modes_before, "requests": requests}
 
 
-def run_one(args, fail_at, base):
-    run = Run(args, fail_at, base)
+def run_one(args, fail_at, base, prepared=None):
+    run = Run(args, fail_at, base, prepared)
     try:
         hung = run.play()
     except Exception:
@@ -226,10 +254,35 @@ def symbolised(trace, braxol):
     return "\n".join("        " + line for line in out)
 
 
-def judge(result, expected):
+def rerun_problems(result, expected, prepared):
+    """What is wrong with the directory a --unix rerun left."""
+    files = result["files"]
+    temporary = [n for n in files if n.startswith(".braxol-")]
+    problems = [f"temporary file {n} left" for n in temporary]
+    if "Makefile.1" in files:
+        problems.append("Makefile.1 written")
+    placed = "Makefile" in files and normalised(files["Makefile"]) == expected and files["Makefile"] != prepared
+    if placed:
+        if files.get("Makefile.old") != prepared:
+            problems.append("the new Makefile without the first one as Makefile.old")
+    else:
+        if files.get("Makefile") != prepared:
+            problems.append("the first Makefile changed")
+        if "Makefile.old" in files:
+            problems.append("Makefile.old beside the first Makefile")
+    status, stderr = result["status"], result["stderr"].decode("latin-1")
+    screen_after = status == 3 and re.fullmatch(NO_MEMORY + r"\nAbnormal program termination\n", stderr)
+    if placed and status != 0 and not screen_after:
+        problems.append(f"status {status} with the new Makefile in place")
+    return problems
+
+
+def judge(result, expected, prepared=None):
     """('complete' | 'documented' | 'bad', detail)."""
     status, stderr = result["status"], result["stderr"]
     problems = []
+    if prepared is not None and not result["hung"]:
+        problems += rerun_problems(result, expected, prepared)
     if not result["modes_same"]:
         problems.append("terminal modes changed")
     if result["hung"]:
@@ -268,6 +321,7 @@ def main():
     parser.add_argument("--term", default="tmux-256color")
     parser.add_argument("--locale", default="C.UTF-8")
     parser.add_argument("--jobs", type=int, default=usable_cores())
+    parser.add_argument("--unix", action="store_true", help="sweep a rerun of braxol --unix on its own Makefile")
     group = parser.add_mutually_exclusive_group()
     group.add_argument("--sample", type=int, help="try about this many n, spread over the run")
     group.add_argument("--all", action="store_true", help="try every n of the run (the default)")
@@ -289,7 +343,14 @@ def main():
     base = tempfile.mkdtemp(prefix="braxol-oom-")
     try:
         started = time.monotonic()
-        clean = run_one(args, 0, base)
+        prepared = None
+        if args.unix:
+            first = run_one(args, 0, base)
+            if first["status"] != 0 or first["makefile"] is None or first["hung"]:
+                print(f"oom_sweep: the first --unix run did not complete: {judge(first, b'')[1]}")
+                return 1
+            prepared = first["makefile"]
+        clean = run_one(args, 0, base, prepared)
         if clean["status"] != 0 or clean["makefile"] is None or clean["requests"] is None or clean["hung"]:
             print(f"oom_sweep: the run without failures did not complete: {judge(clean, b'')[1]}")
             return 1
@@ -310,11 +371,11 @@ def main():
         bad = []
         traces = {}
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            futures = {pool.submit(run_one, args, n, base): n for n in tried}
+            futures = {pool.submit(run_one, args, n, base, prepared): n for n in tried}
             for future in concurrent.futures.as_completed(futures):
                 n = futures[future]
                 result = future.result()
-                kind, detail = judge(result, expected)
+                kind, detail = judge(result, expected, prepared)
                 if kind == "bad" and result["trace"]:
                     traces[n] = symbolised(result["trace"], args.braxol)
                 outcomes[kind] += 1
@@ -325,7 +386,7 @@ def main():
                     print(f"{n:5d} {kind:10s} {detail}", flush=True)
 
         elapsed = time.monotonic() - started
-        print(f"allocation requests in a whole run: {total}")
+        print(f"allocation requests in a whole {'--unix rerun' if args.unix else 'run'}: {total}")
         print(f"n tried: {len(tried)} ({elapsed:.0f} s, {args.jobs} at a time)")
         for kind in ("complete", "documented", "bad"):
             print(f"  {kind:10s} {outcomes[kind]}")

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int CALL_KINDS = static_cast<int>(DosCall::STATFS) + 1;
+constexpr int CALL_KINDS = static_cast<int>(DosCall::RENAME) + 1;
 FaultPlan g_plans[CALL_KINDS];
 long g_room = -1;  // bytes left before the disk is full; -1: no limit
 
@@ -91,6 +91,16 @@ int fault_statfs(const char *name, struct statfs *fs)
     return fails(DosCall::STATFS, EIO) ? -1 : dos_system_ops.statfs(name, fs);
 }
 
+off_t fault_lseek(int handle, off_t offset, int whence) { return dos_system_ops.lseek(handle, offset, whence); }
+
+int fault_rename(const char *from, const char *to, unsigned flags)
+{
+    return fails(DosCall::RENAME, EACCES) ? -1 : dos_system_ops.rename(from, to, flags);
+}
+
+int fault_link(const char *from, const char *to) { return dos_system_ops.link(from, to); }
+int fault_unlink(const char *name) { return dos_system_ops.unlink(name); }
+
 }  // namespace
 
 const DosOps dos_fault_ops = {
@@ -107,6 +117,10 @@ const DosOps dos_fault_ops = {
     .fstatat = fault_fstatat,
     .closedir = fault_closedir,
     .statfs = fault_statfs,
+    .lseek = fault_lseek,
+    .rename = fault_rename,
+    .link = fault_link,
+    .unlink = fault_unlink,
 };
 
 namespace {

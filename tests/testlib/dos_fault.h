@@ -21,6 +21,7 @@ enum class DosCall {
     FSTATAT,   // EIO
     CLOSEDIR,  // EIO
     STATFS,    // EIO
+    RENAME,    // rename and renameat2: EACCES
 };
 
 // Only the nth call of that kind from now fails; n <= 0: none.

@@ -2,6 +2,7 @@
 #include "platform/dos/ops.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +22,13 @@ int system_fstatat(int dir_handle, const char *name, struct stat *st, int flags)
 }
 int system_closedir(DIR *dir) { return ::closedir(dir); }
 int system_statfs(const char *name, struct statfs *fs) { return ::statfs(name, fs); }
+off_t system_lseek(int handle, off_t offset, int whence) { return ::lseek(handle, offset, whence); }
+int system_rename(const char *from, const char *to, unsigned flags)
+{
+    return flags == 0 ? ::rename(from, to) : ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+int system_link(const char *from, const char *to) { return ::link(from, to); }
+int system_unlink(const char *name) { return ::unlink(name); }
 }  // namespace
 
 const DosOps dos_system_ops = {
@@ -37,6 +45,10 @@ const DosOps dos_system_ops = {
     .fstatat = system_fstatat,
     .closedir = system_closedir,
     .statfs = system_statfs,
+    .lseek = system_lseek,
+    .rename = system_rename,
+    .link = system_link,
+    .unlink = system_unlink,
 };
 
 namespace {

@@ -18,7 +18,9 @@
 // dos_name_exists and dos_is_directory through lstat; dos_find_open through
 // opendir, readdir (null with errno 0 at the end, with errno set on an error),
 // dirfd, fstatat and closedir; dos_open_regular through fstatat (on the
-// current directory), statfs, open, fstat and close.
+// current directory), statfs, open, fstat and close; the entry operations of platform/dos/entry.h
+// through lseek, rename (flags 0: rename, else renameat2 with those flags),
+// link and unlink.
 struct DosOps {
     int (*open)(const char *name, int flags, mode_t mode);
     ssize_t (*read)(int handle, void *buffer, std::size_t size);
@@ -33,6 +35,10 @@ struct DosOps {
     int (*fstatat)(int dir_handle, const char *name, struct stat *st, int flags);
     int (*closedir)(DIR *dir);
     int (*statfs)(const char *name, struct statfs *fs);
+    off_t (*lseek)(int handle, off_t offset, int whence);
+    int (*rename)(const char *from, const char *to, unsigned flags);
+    int (*link)(const char *from, const char *to);
+    int (*unlink)(const char *name);
 };
 
 // The table that calls POSIX.

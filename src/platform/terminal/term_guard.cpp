@@ -68,6 +68,15 @@ const int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, 
 
 char alt_stack[64 * 1024];
 
+void (*volatile cleanup_proc)() = nullptr;  // term_guard_set_cleanup
+
+void run_cleanup()
+{
+    void (*proc)() = cleanup_proc;
+    if (proc != nullptr)
+        proc();
+}
+
 // Copies what a held file got to fd.
 void copy_held(int held, int fd)
 {
@@ -174,6 +183,7 @@ void drop_held_errors()
 
 void on_crash(int sig, siginfo_t *info, void *)
 {
+    run_cleanup();
     if (guard.crash_line != nullptr) {
         drop_held_errors();
         term_guard_restore_raw();
@@ -374,6 +384,7 @@ void term_guard_restore_raw()
 void term_guard_die(int sig)
 {
     term_guard_restore_raw();
+    run_cleanup();
     set_handler(sig, SIG_DFL, 0);
     sigset_t set;
     sigemptyset(&set);
@@ -424,3 +435,5 @@ void term_guard_stop_self()
     raise(SIGTSTP);
     set_handler(SIGTSTP, on_event, SA_RESTART);
 }
+
+void term_guard_set_cleanup(void (*proc)()) { cleanup_proc = proc; }

@@ -49,3 +49,8 @@ void term_guard_stop_self();
 // Writes all length bytes to fd, again after EINTR, until done or write
 // fails; safe in a signal handler.
 void term_guard_write_all(int fd, const char *data, long length);
+
+// The procedure every ending signal and crash calls as the process dies,
+// after the terminal is given back (null: none). It must be
+// async-signal-safe; main hands it what the run leaves to remove.
+void term_guard_set_cleanup(void (*proc)());

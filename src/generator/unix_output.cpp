@@ -1,0 +1,209 @@
+// The output of braxol --unix: the temporary file, the checksum written into
+// its first line, and the renames that put it in place once it is whole.
+#include "generator/unix_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "generator/messages.h"
+#include "generator/output.h"
+#include "generator/state.h"
+#include "generator/unix_rerun.h"
+#include "platform/dos/entry.h"
+#include "platform/dos/file.h"
+#include "platform/dos/process.h"
+
+namespace {
+
+constexpr long LAST_NUMBER = 999;        // Makefile.999, Makefile.old.999
+constexpr int TEMP_TRIES = 100;          // names tried for the temporary file
+constexpr std::size_t KEPT_SIZE = 32;    // the longest name the old makefile is kept under
+const char NEW_MAKEFILE[] = "Makefile";  // the name where make reads no makefile yet
+
+// The temporary file's name while it exists.
+char g_temp[64];
+
+// The makefile make reads here and what it is to a rerun.
+struct Here {
+    const char *name;
+    UnixOld kind;
+};
+
+Here look_here()
+{
+    const char *name = gen_unix_makefile_here();
+    return {name, name != nullptr ? gen_unix_examine(name, false) : UnixOld::ABSENT};
+}
+
+// Ends the run with the write error, the temporary file removed on the way.
+[[noreturn]] void write_error(const MakeOutput *output)
+{
+    dos_hold_ending_signals(false);
+    char message[GEN_MESSAGE_SIZE];
+    gen_compose(message, sizeof message, "WRITE ERROR on %s\r\n", output->name);
+    gen_fail(message, EXIT_WRITE_ERROR);
+}
+
+// The first name prefix + n that is free, n from 1 to LAST_NUMBER.
+bool first_free(char *out, std::size_t size, const char *prefix)
+{
+    for (long n = 1; n <= LAST_NUMBER; ++n) {
+        std::snprintf(out, size, "%s%ld", prefix, n);
+        if (!dos_name_exists(out))
+            return true;
+    }
+    return false;
+}
+
+// Moves the old makefile name to name.old, over an earlier name.old only when
+// braxol wrote that one and it is unchanged, else to the first free
+// name.old.n; kept gets the name. False, with errno set, when it cannot.
+bool keep_old(const char *name, char (&kept)[KEPT_SIZE])
+{
+    std::snprintf(kept, sizeof kept, "%s.old", name);
+    if (!dos_name_exists(kept)) {
+        if (dos_rename_new(name, kept) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    } else if (gen_unix_examine(kept, false) == UnixOld::OURS) {
+        return dos_rename(name, kept) == 0;
+    }
+    for (long n = 1; n <= LAST_NUMBER; ++n) {
+        if (std::snprintf(kept, sizeof kept, "%s.old.%ld", name, n) >= static_cast<int>(sizeof kept))
+            break;
+        if (dos_rename_new(name, kept) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// Why the makefile of that name is left as it is, as a message begins.
+const char *reason(UnixOld kind)
+{
+    switch (kind) {
+    case UnixOld::NOT_REGULAR: return "%s is not a plain file and is left alone.";
+    case UnixOld::FOREIGN: return "%s is not from braxol --unix and is left alone.";
+    case UnixOld::EDITED: return "%s was changed since braxol wrote it and is left alone.";
+    case UnixOld::OTHER_FORMAT: return "%s is in a form this braxol cannot read and is left alone.";
+    case UnixOld::UNREADABLE: return "%s cannot be read and is left alone.";
+    case UnixOld::ABSENT:
+    case UnixOld::OURS: break;
+    }
+    return "%s was made while braxol ran and is left alone.";
+}
+
+// Renames the temporary file to the first free Makefile.n and says why and
+// how make reads it.
+void place_numbered(MakeOutput *output, const Here &here, char *message, std::size_t size)
+{
+    char name[OUTPUT_NAME_SIZE];
+    long n = 1;
+    for (;; ++n) {
+        if (n > LAST_NUMBER) {
+            errno = EEXIST;
+            write_error(output);
+        }
+        std::snprintf(name, sizeof name, "Makefile.%ld", n);
+        if (dos_rename_new(g_temp, name) == 0)
+            break;
+        if (errno != EEXIST)
+            write_error(output);
+    }
+    std::strcpy(output->name, name);
+    gen_compose(message, size, reason(here.kind), here.name != nullptr ? here.name : NEW_MAKEFILE);
+    std::size_t used = std::strlen(message);
+    std::snprintf(message + used, size - used, " The MAKE rules are in %s: run make -f %s", name, name);
+}
+
+}  // namespace
+
+void gen_unix_open_output(MakeOutput *output)
+{
+    Here here = look_here();
+    if (here.kind == UnixOld::ABSENT)
+        std::strcpy(output->name, NEW_MAKEFILE);
+    else if (here.kind == UnixOld::OURS)
+        std::snprintf(output->name, sizeof output->name, "%s", here.name);
+    else if (!first_free(output->name, sizeof output->name, "Makefile."))
+        gen_abort("OPEN ERROR\n");
+
+    // The file and its removal on the way out come together: an ending
+    // signal waits until both are there.
+    dos_hold_ending_signals(true);
+    int handle = -1;
+    for (int n = 1; n <= TEMP_TRIES && handle < 0; ++n) {
+        std::snprintf(g_temp, sizeof g_temp, ".braxol-%ld-%d.tmp", dos_process_id(), n);
+        handle = dos_create_new(g_temp);
+        if (handle < 0 && errno != EEXIST)
+            break;
+    }
+    if (handle >= 0)
+        dos_remove_on_exit(g_temp);
+    dos_hold_ending_signals(false);
+    if (handle < 0)
+        gen_abort("OPEN ERROR\n");
+    output->file = handle;
+}
+
+void gen_unix_close_output(MakeOutput *output)
+{
+    if (output->file >= 0 && !output->failed) {
+        std::uint32_t crc = 0;
+        char block[16384];
+        long n = -1;
+        if (dos_seek(output->file, static_cast<long>(UNIX_FIRST_LINE_LENGTH)) == 0)
+            while ((n = dos_read(output->file, block, sizeof block)) > 0)
+                crc = gen_crc32(crc, block, static_cast<std::size_t>(n));
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(crc));
+        if (n < 0 || dos_seek(output->file, static_cast<long>(UNIX_CHECKSUM_AT)) != 0 ||
+            dos_write(output->file, hex, 8) != 8)
+            output->failed = true;
+    }
+    gen_close_output(output);
+}
+
+void gen_unix_place_output(MakeOutput *output, char *message, std::size_t size)
+{
+    // From here until the new makefile has its name, the directory holds
+    // either the old one or both: an ending signal waits.
+    dos_hold_ending_signals(true);
+    Here here = look_here();
+    if (here.kind == UnixOld::OURS) {
+        char kept[KEPT_SIZE];
+        if (!keep_old(here.name, kept))
+            write_error(output);
+        if (dos_rename_new(g_temp, here.name) == 0) {
+            std::snprintf(output->name, sizeof output->name, "%s", here.name);
+            gen_compose(message, size, "The MAKE rules in %s have been updated; the old ones are in ", here.name);
+            std::size_t used = std::strlen(message);
+            std::snprintf(message + used, size - used, "%s.", kept);
+        } else {
+            int error = errno;
+            dos_rename_new(kept, here.name);  // the old one back, as it was
+            if (error != EEXIST)
+                write_error(output);
+            place_numbered(output, look_here(), message, size);
+        }
+    } else if (here.kind == UnixOld::ABSENT) {
+        if (dos_rename_new(g_temp, NEW_MAKEFILE) == 0) {
+            std::strcpy(output->name, NEW_MAKEFILE);
+            gen_output_in_place(output, message, size);
+        } else if (errno == EEXIST) {
+            place_numbered(output, look_here(), message, size);
+        } else {
+            write_error(output);
+        }
+    } else {
+        place_numbered(output, here, message, size);
+    }
+    dos_remove_on_exit(nullptr);
+    g_temp[0] = '\0';
+    dos_hold_ending_signals(false);
+    gen_unix_forget();
+}

@@ -1,0 +1,25 @@
+// Directory entries by name: renaming with and without replacing, removing,
+// the regular-file test, the file position of a handle, and holding the
+// ending signals while entries are swapped, over the table of system calls
+// of platform/dos/ops.h.
+#pragma once
+
+// Renames from to to, replacing an entry to that exists (atomically, as
+// rename does). 0, or -1 with errno set.
+int dos_rename(const char *from, const char *to);
+// Renames from to to only while to does not exist in any form (a dangling
+// link included): renameat2 with RENAME_NOREPLACE, or, on a file system
+// without it, a hard link and the removal of from. 0; -1 with errno EEXIST
+// when to is taken, or with the error of the call that failed.
+int dos_rename_new(const char *from, const char *to);
+// Removes the entry (never what a link names). 0, or -1 with errno set.
+int dos_unlink(const char *name);
+// True when the entry of that name is a regular file itself, not a link to
+// one (lstat).
+bool dos_is_regular(const char *name);
+// Moves the handle's position to offset bytes from the start: 0, or -1 with
+// errno set.
+int dos_seek(int handle, long offset);
+// While held, SIGINT, SIGTERM, SIGHUP and SIGQUIT wait; releasing lets the
+// ones that came meanwhile act. Brackets steps that must not be cut between.
+void dos_hold_ending_signals(bool hold);

@@ -1,0 +1,42 @@
+// For tests of braxol --unix makefiles: the first line and the record taken
+// off, so that what lies between reads as the rules alone.
+#pragma once
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "generator/unix_rerun.h"
+
+// Whether bytes start with braxol's first line and its checksum is that of
+// every byte after it.
+inline bool unix_checksum_holds(const std::string &bytes)
+{
+    std::size_t end = bytes.find('\n');
+    if (end == std::string::npos || end + 1 != UNIX_FIRST_LINE_LENGTH)
+        return false;
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x",
+                  static_cast<unsigned>(gen_crc32(0, bytes.data() + end + 1, bytes.size() - end - 1)));
+    return bytes.compare(UNIX_CHECKSUM_AT, 8, hex) == 0 &&
+           bytes.compare(0, 35, "# written by braxol --unix: format ") == 0;
+}
+
+inline const char UNIX_RECORD_START[] = "\n# braxol --unix starts its next run here from the lines below.\n";
+
+// The makefile without its first line and its record, once the checksum is
+// checked.
+inline std::string unix_rules(const std::string &bytes)
+{
+    EXPECT_TRUE(unix_checksum_holds(bytes)) << bytes;
+    std::size_t record = bytes.rfind(UNIX_RECORD_START);
+    EXPECT_NE(record, std::string::npos) << bytes;
+    std::size_t start = bytes.find('\n') + 1;
+    return bytes.substr(start, record == std::string::npos ? std::string::npos : record - start);
+}
+
+// The record alone: from its first line to the end.
+inline std::string unix_record(const std::string &bytes)
+{
+    std::size_t record = bytes.rfind(UNIX_RECORD_START);
+    return record == std::string::npos ? "" : bytes.substr(record + 1);
+}

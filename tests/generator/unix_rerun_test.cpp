@@ -1,0 +1,510 @@
+// Reruns of braxol --unix: the checksum line and the record read back from
+// braxol's own makefile and refused from any other, the settings and first
+// answers a rerun starts from, the earlier makefile kept as .old, and every
+// end short of a completed run leaving the old makefile byte for byte and no
+// temporary file.
+#include "generator/unix_rerun.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gen_fixture.h"
+#include "generator/makefile_bytes.h"
+#include "generator/makefile_unix.h"
+#include "generator/output.h"
+#include "generator/unix_output.h"
+#include "platform/dos/file.h"
+#include "unix_fixture.h"
+
+namespace {
+
+using ::testing::ExitedWithCode;
+
+class UnixRerun : public GenDir {
+protected:
+    void SetUp() override
+    {
+        format = &gen_unix_format;
+        GenDir::SetUp();
+    }
+    void TearDown() override
+    {
+        gen_unix_forget();
+        GenDir::TearDown();
+    }
+};
+using UnixRerunDeathTest = UnixRerun;
+
+// The temporary makefiles in the directory.
+std::vector<std::string> temp_files()
+{
+    std::vector<std::string> out;
+    DIR *dir = opendir(".");
+    while (dirent *e = readdir(dir))
+        if (std::strncmp(e->d_name, ".braxol-", 8) == 0)
+            out.push_back(e->d_name);
+    closedir(dir);
+    return out;
+}
+
+// The item the question on a shot starts on: 1 to 4, 0 when none is lit.
+int lit_item(const Shot &s)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        if (static_cast<std::uint8_t>(s.attrs[18 + i][22]) == 0x47)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// For each question asked, the name and the item it started on.
+std::vector<std::pair<std::string, int>> question_starts()
+{
+    std::vector<std::pair<std::string, int>> out;
+    bool up = false;
+    for (const Shot &s : tap.shots) {
+        std::string title = question_title(s);
+        if (!title.empty() && !up)
+            out.emplace_back(title, lit_item(s));
+        up = !title.empty() && s.key != KEY_ENTER;
+    }
+    return out;
+}
+
+// OBJ OPTIONS and LINK COMMAND SUFFIX, each with text typed at its end.
+Keys edit_settings(const std::string &obj, const std::string &suffix)
+{
+    Keys k = {KEY_DOWN, KEY_END};
+    for (char c : obj)
+        k.push_back(static_cast<std::uint8_t>(c));
+    k = k + Keys{KEY_DOWN, KEY_DOWN, KEY_END};
+    for (char c : suffix)
+        k.push_back(static_cast<std::uint8_t>(c));
+    return k;
+}
+
+const std::vector<std::pair<std::string, std::string>> PROJECT = {
+    {"main.c", "#include \"util.h\"\nint main(void) { return 0; }\n"},
+    {"util.c", "#include \"util.h\"\n"},
+    {"util.h", ""},
+    {"notes.c", ""},
+};
+
+// The first run on PROJECT: settings edited, main a program, notes ignored.
+void first_run()
+{
+    lay(PROJECT);
+    keys(edit_settings(" -Iinc", " -lz") + ACCEPT_PANEL + answer_keys_from_any(ExeProgram) + AS_IGNORED +
+         answer_keys_from_any(ProjectLibrary) + FINISH);
+    gen_run(&gen_unix_format);
+    gen_reset_state(&gen_unix_format);
+    tap.shots.clear();
+}
+
+TEST(UnixChecksum, IsCrc32AndGoesOnAcrossBlocks)
+{
+    EXPECT_EQ(gen_crc32(0, "123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(gen_crc32(gen_crc32(0, "1234", 4), "56789", 5), 0xCBF43926u);
+    EXPECT_EQ(gen_crc32(0, "", 0), 0u);
+}
+
+TEST_F(UnixRerun, FirstLineAndRecordOfAFirstRun)
+{
+    first_run();
+    std::string made = file_bytes("Makefile");
+    EXPECT_TRUE(unix_checksum_holds(made));
+    EXPECT_EQ(made.substr(0, UNIX_FIRST_LINE_LENGTH).find("# written by braxol --unix: format 1, crc32 "), 0u);
+    EXPECT_EQ(unix_record(made),
+              "# braxol --unix starts its next run here from the lines below.\n"
+              "# setting EXE_OPTIONS \"\"\n"
+              "# setting OBJ_OPTIONS \"-c -O2 -Wall -Iinc\"\n"
+              "# setting LINK_PREFIX \"$(CC)\"\n"
+              "# setting LINK_SUFFIX \"-lm -lz\"\n"
+              "# setting LIBRARIAN_NAME \"ar\"\n"
+              "# setting PROJECT_LIBRARY \"libproject.a\"\n"
+              "# setting LIBRARIAN_PREFIX \"$(LIBRARIAN_NAME) rcs $(PROJECT_LIBRARY)\"\n"
+              "# setting LIBRARIAN_SUFFIX \"\"\n"
+              "# file program \"main.c\"\n"
+              "# file ignored \"notes.c\"\n"
+              "# file library \"util.c\"\n"
+              "# end\n");
+    EXPECT_NE(made.find("\nOBJ_OPTIONS      = -c -O2 -Wall -Iinc\n"), std::string::npos);
+    EXPECT_TRUE(temp_files().empty());
+    EXPECT_FALSE(exists("Makefile.old"));
+}
+
+// Writes a makefile of braxol's with these settings and answers, as a run
+// does, without the screens.
+void write_ours(const char *name, const MakeSettings &settings, const FileNode *inventory)
+{
+    MakeOutput output = {.name = "", .file = dos_create_new(name), .failed = false};
+    ASSERT_GE(output.file, 0);
+    gen_unix_write_first_line(&output);
+    gen_write(&output, "all:\n");
+    const MakeJob job = {&settings, inventory, {}};
+    gen_unix_write_record(&job, &output);
+    gen_unix_close_output(&output);
+    ASSERT_FALSE(output.failed);
+}
+
+TEST_F(UnixRerun, EveryValueThePanelHoldsAndEveryNameComesBackExactly)
+{
+    MakeSettings s = unix_default_settings;
+    std::string longest(UNIX_SETTING_LENGTH, 'x');
+    longest[0] = '"';
+    longest[100] = '\\';
+    longest.back() = ' ';
+    std::strcpy(s.exe_options, longest.c_str());
+    std::strcpy(s.obj_options, "  -DQ=\"a b\" \\\"# not a comment\x01\x7F\xE9 ");
+    std::strcpy(s.link_suffix, "");
+    std::strcpy(s.librarian_suffix, "\\x41 \\\\ \\");
+    FileNode *list = nullptr;
+    bool held = false;
+    const char *const names[] = {"it's.c", "a\"b.c", "back\\x.c", "caf\xC3\xA9.c", "$x.c"};
+    for (const char *n : names) {
+        char text[64];
+        std::strcpy(text, n);
+        list = gen_insert_found(list, text, n, &held);
+    }
+    const std::int16_t answers[] = {ProjectLibrary, ExeProgram, Ignore};
+    int i = 0;
+    for (FileNode *p = list; p != nullptr; p = p->next)
+        p->disposition = answers[i++ % 3];
+    write_ours("Makefile", s, list);
+
+    ASSERT_EQ(gen_unix_examine("Makefile", true), UnixOld::OURS) << file_bytes("Makefile");
+    MakeSettings back = {};
+    gen_unix_recall(&back, false);
+    EXPECT_STREQ(back.exe_options, s.exe_options);
+    EXPECT_STREQ(back.obj_options, s.obj_options);
+    EXPECT_STREQ(back.link_suffix, "");
+    EXPECT_STREQ(back.librarian_suffix, s.librarian_suffix);
+    EXPECT_STREQ(back.project_library, "libproject.a");
+    for (const FileNode *p = list; p != nullptr; p = p->next)
+        EXPECT_EQ(gen_unix_first_answer(p), p->disposition) << p->disk_name;
+    char other[] = "new.c";
+    FileNode *fresh = gen_insert_found(nullptr, other, "new.c", &held);
+    EXPECT_EQ(gen_unix_first_answer(fresh), 0);
+    gen_free_list(fresh);
+
+    // Nothing the user typed leaves a line that a control byte or a
+    // backslash at its end would join to the next one.
+    std::string made = file_bytes("Makefile");
+    EXPECT_NE(made.find("# setting OBJ_OPTIONS \"  -DQ=\\\"a b\\\" \\\\\\\"# not a comment\\x01\\x7F\xE9 \"\n"),
+              std::string::npos)
+        << made;
+    gen_free_list(list);
+}
+
+// Variations on a makefile of braxol's, and what each is to a rerun.
+TEST_F(UnixRerun, ExaminingAMakefile)
+{
+    first_run();
+    const std::string ours = file_bytes("Makefile");
+    std::string edited = ours;
+    edited[edited.find("-O2") + 2] = '3';
+    std::string other_format = ours;
+    other_format[other_format.find("format 1") + 7] = '2';
+    // Changed in its record, with the checksum made to fit: read by no one.
+    std::string bad_record = ours;
+    bad_record.replace(bad_record.find("# file program"), 14, "# file optional");
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x",
+                  static_cast<unsigned>(gen_crc32(0, bad_record.data() + UNIX_FIRST_LINE_LENGTH,
+                                                  bad_record.size() - UNIX_FIRST_LINE_LENGTH)));
+    bad_record.replace(UNIX_CHECKSUM_AT, 8, hex);
+    std::string no_end = ours.substr(0, ours.rfind("# end\n"));
+
+    const struct {
+        const char *what;
+        std::string bytes;
+        UnixOld kind;
+    } cases[] = {
+        {"braxol's own", ours, UnixOld::OURS},
+        {"edited by hand", edited, UnixOld::EDITED},
+        {"with a line added at its end", ours + "install:\n", UnixOld::EDITED},
+        {"truncated", ours.substr(0, ours.size() / 2), UnixOld::EDITED},
+        {"cut within its first line", ours.substr(0, 50), UnixOld::EDITED},
+        {"from elsewhere", "all:\n\tcc -o x x.c\n", UnixOld::FOREIGN},
+        {"empty", "", UnixOld::FOREIGN},
+        {"a long first line", std::string(5000, '#') + "\n", UnixOld::FOREIGN},
+        {"in another format", other_format, UnixOld::OTHER_FORMAT},
+        {"with a record line this braxol cannot read", bad_record, UnixOld::OTHER_FORMAT},
+        {"without the end of its record", no_end, UnixOld::EDITED},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        put_file("case.mk", c.bytes);
+        EXPECT_EQ(gen_unix_examine("case.mk", true), c.kind);
+        gen_unix_forget();
+    }
+
+    ASSERT_EQ(symlink("Makefile", "linked.mk"), 0);
+    EXPECT_EQ(gen_unix_examine("linked.mk", false), UnixOld::NOT_REGULAR);
+    ASSERT_EQ(mkdir("dir.mk", 0777), 0);
+    EXPECT_EQ(gen_unix_examine("dir.mk", false), UnixOld::NOT_REGULAR);
+    EXPECT_EQ(gen_unix_examine("none.mk", false), UnixOld::ABSENT);
+    dos_fail_open_nth(1);
+    EXPECT_EQ(gen_unix_examine("Makefile", false), UnixOld::UNREADABLE);
+    dos_fail_read_nth(1);
+    EXPECT_EQ(gen_unix_examine("Makefile", false), UnixOld::UNREADABLE);
+}
+
+TEST_F(UnixRerun, ARerunStartsFromTheLastRunAndKeepsItsMakefileAsOld)
+{
+    first_run();
+    const std::string first = file_bytes("Makefile");
+    put_file("added.c", "");
+    // Only Esc, Enter and Enter at each question.
+    keys(ACCEPT_PANEL + Keys(4, KEY_ENTER) + FINISH);
+    gen_run(&gen_unix_format);
+
+    EXPECT_STREQ(run_state.settings.obj_options, "-c -O2 -Wall -Iinc");
+    EXPECT_STREQ(run_state.settings.link_suffix, "-lm -lz");
+    using Start = std::pair<std::string, int>;
+    EXPECT_EQ(question_starts(), (std::vector<Start>{{"added.c", 1}, {"main.c", 2}, {"notes.c", 4}, {"util.c", 1}}));
+    EXPECT_EQ(file_bytes("Makefile.old"), first);
+    EXPECT_FALSE(exists("Makefile.1"));
+    EXPECT_TRUE(temp_files().empty());
+    std::string second = file_bytes("Makefile");
+    EXPECT_TRUE(unix_checksum_holds(second));
+    EXPECT_NE(second.find("\nall: main\n"), std::string::npos) << second;
+    EXPECT_NE(second.find("$(PROJECT_LIBRARY): added.o util.o\n"), std::string::npos) << second;
+    EXPECT_NE(second.find("\nOBJ_OPTIONS      = -c -O2 -Wall -Iinc\n"), std::string::npos);
+    EXPECT_EQ(messages_shown(), std::vector<std::string>{"The MAKE rules in Makefile have been updated; the old ones "
+                                                         "are in Makefile.old."});
+}
+
+TEST_F(UnixRerun, DefaultsStartFromTheBuiltInSettingsAndStillReplace)
+{
+    first_run();
+    const std::string first = file_bytes("Makefile");
+    keys(ACCEPT_PANEL + Keys(3, KEY_ENTER) + FINISH);
+    gen_run(&gen_unix_format, true);
+    EXPECT_STREQ(run_state.settings.obj_options, unix_default_settings.obj_options);
+    using Start = std::pair<std::string, int>;
+    // The first answers, as on a first run: main.c defines main.
+    EXPECT_EQ(question_starts(), (std::vector<Start>{{"main.c", 2}, {"notes.c", 1}, {"util.c", 1}}));
+    EXPECT_EQ(file_bytes("Makefile.old"), first);
+    EXPECT_NE(file_bytes("Makefile").find("\nall: main\n"), std::string::npos);
+    EXPECT_NE(file_bytes("Makefile").find("$(PROJECT_LIBRARY): notes.o util.o\n"), std::string::npos);
+}
+
+TEST_F(UnixRerun, TheOldMakefileKeepsAnOldOneOnlyWhenBraxolWroteIt)
+{
+    first_run();
+    const std::string first = file_bytes("Makefile");
+    write_ours("older.mk", unix_default_settings, nullptr);
+    const std::string older = file_bytes("older.mk");
+    const struct {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> present;  // besides Makefile
+        const char *kept;                                          // where the old Makefile goes
+    } cases[] = {
+        {"none yet", {}, "Makefile.old"},
+        {"braxol's own", {{"Makefile.old", older}}, "Makefile.old"},
+        {"one of the user's", {{"Makefile.old", "mine\n"}}, "Makefile.old.1"},
+        {"an edited one of braxol's, and .old.1 taken",
+         {{"Makefile.old", first + "x"}, {"Makefile.old.1", "mine\n"}},
+         "Makefile.old.2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        char dir[] = "case_XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        ASSERT_EQ(chdir(dir), 0);
+        lay(PROJECT);
+        put_file("Makefile", first);
+        lay(c.present);
+        gen_reset_state(format);
+        keys(ACCEPT_PANEL + Keys(3, KEY_ENTER) + FINISH);
+        gen_run(format);
+        EXPECT_EQ(file_bytes(c.kept), first);
+        for (const auto &[name, bytes] : c.present) {
+            if (name != c.kept) {
+                EXPECT_EQ(file_bytes(name), bytes) << name;
+            }
+        }
+        EXPECT_TRUE(unix_checksum_holds(file_bytes("Makefile")));
+        EXPECT_FALSE(exists("Makefile.1"));
+        EXPECT_FALSE(exists("Makefile.old.3"));
+        ASSERT_EQ(chdir(".."), 0);
+    }
+}
+
+TEST_F(UnixRerun, AMakefileFromElsewhereOrEditedIsNeverReadNorWrittenOver)
+{
+    first_run();
+    std::string edited = file_bytes("Makefile");
+    edited.replace(edited.find("-Iinc\n"), 6, "-Iinc2\n");
+    const struct {
+        const char *what;
+        std::string bytes;
+        const char *reason;
+    } cases[] = {
+        {"from elsewhere", "all:\n\techo mine\n", "Makefile is not from braxol --unix and is left alone."},
+        {"edited by hand", edited, "Makefile was changed since braxol wrote it and is left alone."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        put_file("Makefile", c.bytes);
+        gen_reset_state(format);
+        tap.shots.clear();
+        keys(ACCEPT_PANEL + Keys(3, KEY_ENTER) + FINISH);
+        gen_run(format);
+        EXPECT_EQ(file_bytes("Makefile"), c.bytes);
+        EXPECT_STREQ(run_state.settings.obj_options, unix_default_settings.obj_options);
+        using Start = std::pair<std::string, int>;
+        EXPECT_EQ(question_starts(), (std::vector<Start>{{"main.c", 2}, {"notes.c", 1}, {"util.c", 1}}));
+        EXPECT_TRUE(unix_checksum_holds(file_bytes("Makefile.1")));
+        EXPECT_EQ(messages_shown(),
+                  std::vector<std::string>{std::string(c.reason) +
+                                           " The MAKE rules are in Makefile.1: run make -f Makefile.1"});
+        EXPECT_FALSE(exists("Makefile.old"));
+        EXPECT_TRUE(temp_files().empty());
+        std::remove("Makefile.1");
+    }
+}
+
+TEST_F(UnixRerun, UntilTheEndTheNewMakefileHasOnlyItsTemporaryName)
+{
+    first_run();
+    const std::string first = file_bytes("Makefile");
+    static std::vector<std::string> during;
+    static std::string makefile_then;
+    during.clear();
+    tap.after_read = [](std::uint16_t) {
+        if (question_title(tap.shots.back()) == "util.c") {
+            during = temp_files();
+            makefile_then = file_bytes("Makefile");
+        }
+    };
+    keys(ACCEPT_PANEL + Keys(3, KEY_ENTER) + FINISH);
+    gen_run(format);
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during[0].find(".braxol-" + std::to_string(getpid()) + "-"), 0u) << during[0];
+    EXPECT_EQ(makefile_then, first);
+    EXPECT_TRUE(temp_files().empty());
+}
+
+// How a rerun ends early, and the status and line it ends with.
+struct EarlyEnd {
+    const char *what;
+    Keys keys;
+    void (*arm)();
+    int status;
+    const char *line;
+};
+
+TEST_F(UnixRerunDeathTest, EveryOtherEndLeavesTheOldMakefileAndNoTemporaryFile)
+{
+    first_run();
+    const std::string first = file_bytes("Makefile");
+    const EarlyEnd ends[] = {
+        {"QUIT on the panel", {KEY_ESC, KEY_END, KEY_ENTER}, [] {}, 0, "^$"},
+        {"a source that cannot be read", ACCEPT_PANEL, [] { chmod("util.c", 0); }, EXIT_SOURCE_OPEN,
+         "OPEN ERROR on util.c"},
+        {"a full disk", ACCEPT_PANEL + Keys(3, KEY_ENTER), [] { dos_disk_full_after(100); }, EXIT_WRITE_ERROR,
+         "^WRITE ERROR on Makefile\n$"},
+        {"the rename refused", ACCEPT_PANEL + Keys(3, KEY_ENTER), [] { dos_fail_nth(DosCall::RENAME, 1); },
+         EXIT_WRITE_ERROR, "^WRITE ERROR on Makefile\n$"},
+    };
+    for (const EarlyEnd &e : ends) {
+        SCOPED_TRACE(e.what);
+        if (getuid() == 0 && e.status == EXIT_SOURCE_OPEN)
+            continue;  // root reads whatever the mode
+        keys(e.keys + Keys(4, KEY_ESC));
+        EXPECT_EXIT(
+            {
+                e.arm();
+                gen_run(format);
+            },
+            ExitedWithCode(e.status), e.line);
+        screen_reset();
+        chmod("util.c", 0644);
+        EXPECT_EQ(file_bytes("Makefile"), first);
+        EXPECT_TRUE(temp_files().empty());
+        EXPECT_FALSE(exists("Makefile.old"));
+        EXPECT_FALSE(exists("Makefile.1"));
+    }
+}
+
+// A rerun in a child with the nth allocation failing (0: none): its status
+// (128 + n for signal n) and standard error.
+std::pair<int, std::string> rerun_failing(long nth, const Keys &script)
+{
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        alarm(5);  // a run that spins ends by SIGALRM
+        keys(script);
+        if (nth > 0)
+            mem_fail_nth(nth);
+        gen_run(&gen_unix_format);
+        std::exit(0);
+    }
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), file_bytes("stderr.txt")};
+}
+
+TEST_F(UnixRerun, EveryFailedAllocationOfARerunEndsWellAndLosesNothing)
+{
+    first_run();
+    const std::string first = file_bytes("Makefile");
+    put_file("added.c", "");
+    const Keys script = ACCEPT_PANEL + Keys(4, KEY_ENTER) + FINISH;
+    keys(script);
+    long before = mem_alloc_count();
+    gen_run(format);
+    long total = mem_alloc_count() - before;
+    const std::string second = file_bytes("Makefile");
+    ASSERT_GT(total, 20);
+
+    const std::string abort_tail = "\nAbnormal program termination\n";
+    int complete = 0;
+    int screens = 0;
+    for (long n = 1; n <= total; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n << " of " << total);
+        put_file("Makefile", first);
+        std::remove("Makefile.old");
+        auto [status, err] = rerun_failing(n, script);
+        EXPECT_TRUE(temp_files().empty());
+        EXPECT_FALSE(exists("Makefile.1"));
+        // Either the old makefile as it was, or the new one in place with
+        // the old one kept: never a mix.
+        bool placed = file_bytes("Makefile") == second;
+        if (placed)
+            EXPECT_EQ(file_bytes("Makefile.old"), first);
+        else
+            EXPECT_EQ(file_bytes("Makefile"), first);
+        EXPECT_EQ(exists("Makefile.old"), placed);
+        if (status == 0) {
+            EXPECT_TRUE(placed);
+            EXPECT_EQ(err, "");
+            ++complete;
+        } else if (status == EXIT_ABORT && err == GEN_NO_MEMORY_LINE + abort_tail) {
+            ++screens;  // the new makefile is in place when a later screen fails
+        } else if (status == EXIT_ABORT) {
+            EXPECT_EQ(err, "MALLOC ERROR" + abort_tail);
+            EXPECT_FALSE(placed);
+        } else if (status == EXIT_NAME_MEMORY || status == EXIT_NODE_MEMORY) {
+            EXPECT_EQ(err, "MALLOC ERROR\n");
+            EXPECT_FALSE(placed);
+        } else {
+            ADD_FAILURE() << "status " << status << ", stderr: " << err;
+        }
+    }
+    EXPECT_GT(complete, 0);
+    EXPECT_GT(screens, 5);
+}
+
+}  // namespace
