@@ -429,8 +429,9 @@ UnixOld gen_unix_examine(const char *name, bool remember)
         g_recall.settings = r.settings;
         g_recall.answers = r.answers;
         Answers &a = g_recall.answers;
-        std::sort(a.entries, a.entries + a.count, [&a](const Answer &x, const Answer &y) {
-            return std::strcmp(a.names + x.name_at, a.names + y.name_at) < 0;
+        std::sort(a.entries, a.entries + a.count, [](const Answer &x, const Answer &y) {
+            const char *names = g_recall.answers.names;
+            return std::strcmp(names + x.name_at, names + y.name_at) < 0;
         });
     } else {
         free_answers(&r.answers);
@@ -454,8 +455,8 @@ std::int16_t gen_unix_first_answer(const FileNode *record)
     const char *name = gen_open_name(record);
     const Answer *begin = a.entries;
     const Answer *end = begin + a.count;
-    const Answer *at = std::lower_bound(begin, end, name, [&a](const Answer &x, const char *wanted) {
-        return std::strcmp(a.names + x.name_at, wanted) < 0;
+    const Answer *at = std::lower_bound(begin, end, name, [](const Answer &x, const char *wanted) {
+        return std::strcmp(g_recall.answers.names + x.name_at, wanted) < 0;
     });
     if (at != end && std::strcmp(a.names + at->name_at, name) == 0)
         return at->disposition;

@@ -105,7 +105,7 @@ void gen_unix_target_name(const FileNode *record, const char *suffix, char *out)
     std::size_t suffix_len = std::strlen(suffix);
     if (len + suffix_len >= UNIX_NAME_SIZE)
         len = UNIX_NAME_SIZE - 1 - suffix_len;
-    std::memcpy(out, name, len);
+    std::memcpy(out, name, len);  // NOLINT(bugprone-not-null-terminated-result): the suffix's NUL ends it
     std::memcpy(out + len, suffix, suffix_len + 1);
 }
 
