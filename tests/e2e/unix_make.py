@@ -223,6 +223,42 @@ class UnixMake(unittest.TestCase):
         os.utime(os.path.join(d, "x.h"))
         self.assertEqual(self.compiled(self.make(d)), [])
 
+    def test_include_directories_as_cc_searches_them(self):
+        # Headers in include/ found through -Iinclude typed on the panel,
+        # one included with spaces and a comment before "include", one
+        # through <>; a touched header rebuilds exactly the objects whose
+        # cc -MM names it.
+        files = {"main.c": b'#include "util.h"\nint main(void) { return util() + INNER; }\n',
+                 "util.c": b'  #  /* x */ include <util.h>\nint util(void) { return 0; }\n',
+                 "alone.c": b"int alone(void) { return 1; }\n",
+                 "include": None}
+        run = braxol_tmux.Run(files, args=["--unix"])
+        self.addCleanup(run.close)
+        d = run.dir
+        for path, text in (("include/util.h", b'#include "inner.h"\nint util(void);\n'),
+                           ("include/inner.h", b"#define INNER 0\n")):
+            with open(os.path.join(d, path), "wb") as f:
+                f.write(text)
+        run.answer("MAKE INFORMATION PANEL", "Down", "End")
+        run.send("-l", " -Iinclude")
+        run.answer("-Wall -Iinclude", "Escape")
+        run.answer("SELECT ONE", "Enter")
+        for name in ("alone.c", "main.c", "util.c"):
+            run.answer(f"INSTRUCTIONS FOR {name}", "Enter")
+        run.answer("The MAKE rules", "Escape")
+        run.answer("make file by BRAXOL", "Escape")
+        self.assertEqual(run.finish(), 0)
+
+        made = run.output("Makefile").decode()
+        for source in ("alone.c", "main.c", "util.c"):
+            rule = re.search(rf"^{source[:-2]}\.o:(.*)$", made, re.M).group(1).split()
+            cc = subprocess.run(["cc", "-MM", "-Iinclude", source], cwd=d, stdout=subprocess.PIPE, check=True,
+                                timeout=30)
+            self.assertEqual(sorted(rule), sorted(cc.stdout.decode().replace("\\\n", " ").split()[1:]), source)
+        self.make(d)
+        os.utime(os.path.join(d, "include", "inner.h"), (0, os.stat(os.path.join(d, "main.o")).st_mtime + 10))
+        self.assertEqual(self.compiled(self.make(d)), ["main.o", "util.o"])
+
     def test_a_1_mib_source_is_read_to_its_end(self):
         line = b"/* a generated table */\n"
         filler = line * ((1 << 20) // len(line) + 1)
