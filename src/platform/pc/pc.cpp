@@ -69,6 +69,9 @@ void set_bda16(std::uint16_t offset, std::uint16_t value)
     bda8(offset + 1) = static_cast<std::uint8_t>(value >> 8);
 }
 
+// The column of the cursor of a page (0-7); its row follows.
+std::uint16_t cursor_pos(std::uint8_t page) { return static_cast<std::uint16_t>(BDA_CURSOR_POS + 2 * page); }
+
 bool ega_class() { return pc.adapter == PcAdapter::VGA || pc.adapter == PcAdapter::EGA; }
 
 // Columns of each mode 00h-13h; 0 where the mode does not exist.
@@ -204,14 +207,14 @@ void video(PcRegs &r)
         break;
     case 0x02:
         if (r.h.bh < 8) {
-            bda8(BDA_CURSOR_POS + 2 * r.h.bh) = r.h.dl;
-            bda8(BDA_CURSOR_POS + 2 * r.h.bh + 1) = r.h.dh;
+            bda8(cursor_pos(r.h.bh)) = r.h.dl;
+            bda8(cursor_pos(r.h.bh) + 1) = r.h.dh;
         }
         break;
     case 0x03:
         if (r.h.bh < 8) {
-            r.h.dl = bda8(BDA_CURSOR_POS + 2 * r.h.bh);
-            r.h.dh = bda8(BDA_CURSOR_POS + 2 * r.h.bh + 1);
+            r.h.dl = bda8(cursor_pos(r.h.bh));
+            r.h.dh = bda8(cursor_pos(r.h.bh) + 1);
         }
         r.h.ch = bda8(BDA_CURSOR_START);
         r.h.cl = bda8(BDA_CURSOR_END);

@@ -41,7 +41,8 @@ std::vector<Key> decode(const TermKeys &keys, const std::string &bytes)
 std::string shown(const std::string &bytes)
 {
     std::string s;
-    for (unsigned char c : bytes) {
+    for (char byte : bytes) {
+        auto c = static_cast<unsigned char>(byte);
         if (c == 0x1B)
             s += "\\e";
         else if (c < 0x20 || c >= 0x7F) {

@@ -1,0 +1,239 @@
+// Drawing for the terminal front end: each emulated cell as its glyph and
+// colours, only what changed since the last update, and the cursor.
+#define NCURSES_WIDECHAR 1
+#include "platform/terminal/term_draw.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <curses.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/pc/cp437.h"
+#include "platform/pc/pc.h"
+#include "platform/terminal/term_cp437.h"
+#include "platform/terminal/term_front.h"
+#include "platform/terminal/term_guard.h"
+#include "platform/terminal/term_info.h"
+#include "platform/terminal/term_screen.h"
+
+namespace {
+
+constexpr int SHADOW_SIDE = 256;  // rows and columns are 8-bit on the PC
+
+std::uint16_t shadow[SHADOW_SIDE * SHADOW_SIDE];  // the cells as last drawn
+
+void send_capability(const char *cap, int p1)
+{
+    char buf[64];
+    int n = term_info_string(cap, p1, 0, buf, sizeof buf);
+    if (n > 0)
+        term_front_write(buf, n);
+}
+
+void send_shape(int style)
+{
+    if (term_front.shape_way == TermShapeWay::TERMINFO) {
+        send_capability("Ss", style);
+    } else if (term_front.shape_way == TermShapeWay::DECSCUSR) {
+        char buf[16];
+        int n = std::snprintf(buf, sizeof buf, "\x1b[%d q", style);
+        term_front_write(buf, n);
+    }
+}
+
+chtype fallback_char(std::uint8_t byte)
+{
+    const TermFallback &f = term_cp437_fallback[byte];
+    switch (f.acs) {
+    case TermAcs::NONE: break;
+    case TermAcs::HLINE: return ACS_HLINE;
+    case TermAcs::VLINE: return ACS_VLINE;
+    case TermAcs::ULCORNER: return ACS_ULCORNER;
+    case TermAcs::URCORNER: return ACS_URCORNER;
+    case TermAcs::LLCORNER: return ACS_LLCORNER;
+    case TermAcs::LRCORNER: return ACS_LRCORNER;
+    case TermAcs::LTEE: return ACS_LTEE;
+    case TermAcs::RTEE: return ACS_RTEE;
+    case TermAcs::TTEE: return ACS_TTEE;
+    case TermAcs::BTEE: return ACS_BTEE;
+    case TermAcs::PLUS: return ACS_PLUS;
+    case TermAcs::CKBOARD: return ACS_CKBOARD;
+    case TermAcs::BLOCK: return ACS_BLOCK;
+    case TermAcs::BULLET: return ACS_BULLET;
+    case TermAcs::DIAMOND: return ACS_DIAMOND;
+    case TermAcs::DEGREE: return ACS_DEGREE;
+    case TermAcs::PLMINUS: return ACS_PLMINUS;
+    case TermAcs::LARROW:
+        if (term_front.acs_arrows)
+            return ACS_LARROW;
+        break;
+    case TermAcs::RARROW:
+        if (term_front.acs_arrows)
+            return ACS_RARROW;
+        break;
+    case TermAcs::UARROW:
+        if (term_front.acs_arrows)
+            return ACS_UARROW;
+        break;
+    case TermAcs::DARROW:
+        if (term_front.acs_arrows)
+            return ACS_DARROW;
+        break;
+    case TermAcs::LEQUAL: return ACS_LEQUAL;
+    case TermAcs::GEQUAL: return ACS_GEQUAL;
+    case TermAcs::PI: return ACS_PI;
+    case TermAcs::STERLING: return ACS_STERLING;
+    }
+    return static_cast<chtype>(static_cast<unsigned char>(f.ascii));
+}
+
+void draw_cell(int y, int x, std::uint16_t cell)
+{
+    std::uint8_t ch = static_cast<std::uint8_t>(cell);
+    TermLook look = term_palette_look(&term_front.palette, static_cast<std::uint8_t>(cell >> 8));
+    attr_t a = A_NORMAL;
+    if (look.bold)
+        a |= A_BOLD;
+    if (look.blink)
+        a |= A_BLINK;
+    if (look.reverse)
+        a |= A_REVERSE;
+    if (term_front.utf8) {
+        wchar_t text[2] = {look.blank ? L' ' : static_cast<wchar_t>(pc_cp437_unicode[ch]), L'\0'};
+        cchar_t cc;
+        setcchar(&cc, text, a, look.pair, nullptr);
+        mvwadd_wch(stdscr, y, x, &cc);
+    } else {
+        chtype c = look.blank ? static_cast<chtype>(' ') : fallback_char(ch);
+        mvwaddch(stdscr, y, x, c | a | static_cast<chtype>(COLOR_PAIR(look.pair)));
+    }
+}
+
+}  // namespace
+
+void term_draw_set_up_shape(const char *term_name)
+{
+    term_front.shape_way = term_quirks_shape_way(term_name, std::getenv("TMUX"), term_info_get("Ss") != nullptr);
+    term_front.shape_reset[0] = '\0';
+    if (term_front.shape_way == TermShapeWay::TERMINFO)
+        term_info_string("Se", 0, 0, term_front.shape_reset, sizeof term_front.shape_reset);
+    else if (term_front.shape_way == TermShapeWay::DECSCUSR)
+        std::strcpy(term_front.shape_reset, "\x1b[0 q");  // the shape the user set up
+}
+
+void term_draw_forget()
+{
+    term_front.last_present_ms = 0;
+    term_front.shadow_valid = false;
+    term_front.shadow_rows = term_front.shadow_columns = -1;
+    term_front.cursor_visible = -1;
+    term_front.cursor_style = -1;
+}
+
+void term_draw_update()
+{
+    PcVideoState video = pc_video_state();
+    int rows = video.rows < SHADOW_SIDE ? video.rows : SHADOW_SIDE;
+    int columns = video.columns < SHADOW_SIDE ? video.columns : SHADOW_SIDE;
+    if (rows != term_front.shadow_rows || columns != term_front.shadow_columns) {
+        term_front.shadow_rows = rows;
+        term_front.shadow_columns = columns;
+        term_front.shadow_valid = false;
+        werase(stdscr);
+    }
+    TermLayout layout = term_screen_layout(LINES, COLS, rows, columns);
+    const std::uint8_t *cells = video.segment != 0 ? pc_far(video.segment, 0) : nullptr;
+    for (int r = 0; r < layout.rows; ++r)
+        for (int c = 0; c < layout.columns; ++c) {
+            int i = r * columns + c;
+            std::uint16_t cell = cells != nullptr ? static_cast<std::uint16_t>(cells[2 * i] | cells[2 * i + 1] << 8)
+                                                  : static_cast<std::uint16_t>(0x0720);
+            if (term_front.shadow_valid && shadow[i] == cell)
+                continue;
+            shadow[i] = cell;
+            draw_cell(layout.top + r, layout.left + c, cell);
+        }
+    term_front.shadow_valid = true;
+
+    TermCursor shape = term_screen_cursor(&video, &layout);
+    if (shape == TermCursor::HIDDEN) {
+        leaveok(stdscr, TRUE);
+        if (term_front.cursor_visible != 0 && curs_set(0) != ERR)
+            term_front.cursor_visible = 0;
+    } else {
+        leaveok(stdscr, FALSE);
+        wmove(stdscr, layout.top + video.cursor_row, layout.left + video.cursor_col);
+    }
+    if (wnoutrefresh(stdscr) == ERR || doupdate() == ERR) {
+        // Curses could not finish the update: everything goes again next time.
+        term_draw_repaint_all();
+        return;
+    }
+    if (shape != TermCursor::HIDDEN) {
+        if (term_front.cursor_visible != 1) {
+            curs_set(1);
+            term_front.cursor_visible = 1;
+        }
+        int style = term_screen_cursor_style(shape);
+        if (term_front.shape_way != TermShapeWay::NONE && style != term_front.cursor_style) {
+            send_shape(style);
+            term_front.cursor_style = style;
+        }
+    }
+}
+
+void term_draw_present()
+{
+    term_guard_output_begin();
+    term_draw_update();
+    term_guard_output_end();
+    term_front.last_present_ms = term_front_now_ms();
+}
+
+void term_draw_repaint_all()
+{
+    clearok(curscr, TRUE);
+    term_front.shadow_valid = false;
+    term_front.cursor_visible = -1;
+    term_front.cursor_style = -1;
+}
+
+// Curses allocates on its first updates (parameter buffers, the strings of
+// each colour and attribute, cursor-movement tables): this update makes
+// those allocations now.
+bool term_draw_warm_up()
+{
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0)
+        return true;
+    std::fflush(term_front.out);
+    int real = fcntl(term_front.out_fd, F_DUPFD_CLOEXEC, 3);
+    if (real < 0 || dup2(null, term_front.out_fd) < 0) {
+        close(null);
+        if (real >= 0)
+            close(real);
+        return true;
+    }
+    close(null);
+    bool ok = true;
+    for (int round = 0; round < 2 && ok; ++round) {
+        for (int a = 0; a < 256; ++a) {
+            int ch = round == 0 ? 'A' + a % 26 : 0xB0;
+            draw_cell(a / 32 % LINES, a % 32 * 2 % COLS, static_cast<std::uint16_t>(a << 8 | ch));
+        }
+        wmove(stdscr, LINES - 1, COLS - 1);
+        curs_set(round);  // ERR only where the terminal cannot hide or show it
+        ok = wnoutrefresh(stdscr) != ERR && doupdate() != ERR;
+    }
+    send_shape(2);
+    werase(stdscr);
+    ok = ok && wnoutrefresh(stdscr) != ERR && doupdate() != ERR;
+    std::fflush(term_front.out);
+    dup2(real, term_front.out_fd);
+    close(real);
+    clearok(curscr, TRUE);
+    return ok;
+}
