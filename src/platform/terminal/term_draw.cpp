@@ -3,9 +3,11 @@
 #define NCURSES_WIDECHAR 1
 #include "platform/terminal/term_draw.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include <curses.h>
 #include <fcntl.h>
@@ -90,7 +92,8 @@ chtype fallback_char(std::uint8_t byte)
     return static_cast<chtype>(static_cast<unsigned char>(f.ascii));
 }
 
-void draw_cell(int y, int x, std::uint16_t cell)
+// False when curses could not take the glyph (a conversion that failed).
+bool draw_cell(int y, int x, std::uint16_t cell)
 {
     std::uint8_t ch = static_cast<std::uint8_t>(cell);
     TermLook look = term_palette_look(&term_front.palette, static_cast<std::uint8_t>(cell >> 8));
@@ -103,13 +106,34 @@ void draw_cell(int y, int x, std::uint16_t cell)
         a |= A_REVERSE;
     if (term_front.utf8) {
         wchar_t text[2] = {look.blank ? L' ' : static_cast<wchar_t>(pc_cp437_unicode[ch]), L'\0'};
+        // The glyph as the terminal gets it: should the C library fail to
+        // convert it (as when it ran out of memory loading its converter),
+        // curses would send nothing readable.
+        char bytes[MB_LEN_MAX];
+        std::mbstate_t state{};
         cchar_t cc;
-        setcchar(&cc, text, a, look.pair, nullptr);
-        mvwadd_wch(stdscr, y, x, &cc);
-    } else {
-        chtype c = look.blank ? static_cast<chtype>(' ') : fallback_char(ch);
-        mvwaddch(stdscr, y, x, c | a | static_cast<chtype>(COLOR_PAIR(look.pair)));
+        bool converted = std::wcrtomb(bytes, text[0], &state) != static_cast<std::size_t>(-1) &&
+                         setcchar(&cc, text, a, look.pair, nullptr) != ERR;
+        // Curses reports the bottom-right cell as an error, as the cursor cannot move past it.
+        return converted && (mvwadd_wch(stdscr, y, x, &cc) != ERR || (y == LINES - 1 && x == COLS - 1));
     }
+    chtype c = look.blank ? static_cast<chtype>(' ') : fallback_char(ch);
+    mvwaddch(stdscr, y, x, c | a | static_cast<chtype>(COLOR_PAIR(look.pair)));
+    return true;
+}
+
+// Where the terminal is too small to show every item of the emulated
+// screen, a notice on its last row says what it needs.
+void draw_notice(int rows, int columns)
+{
+    char text[128];
+    if (!term_screen_notice(LINES, COLS, rows, columns, text, sizeof text))
+        return;
+    wattr_set(stdscr, A_REVERSE, 0, nullptr);
+    mvwaddnstr(stdscr, LINES - 1, 0, text, COLS);
+    for (int x = static_cast<int>(std::strlen(text)); x < COLS; ++x)
+        waddch(stdscr, ' ');
+    wattr_set(stdscr, A_NORMAL, 0, nullptr);
 }
 
 }  // namespace
@@ -130,57 +154,75 @@ void term_draw_forget()
     term_front.shadow_valid = false;
     term_front.shadow_rows = term_front.shadow_columns = -1;
     term_front.cursor_visible = -1;
+    term_front.cursor_at = -1;
     term_front.cursor_style = -1;
 }
 
 void term_draw_update()
 {
+    TermFront &f = term_front;
     PcVideoState video = pc_video_state();
     int rows = video.rows < SHADOW_SIDE ? video.rows : SHADOW_SIDE;
     int columns = video.columns < SHADOW_SIDE ? video.columns : SHADOW_SIDE;
-    if (rows != term_front.shadow_rows || columns != term_front.shadow_columns) {
-        term_front.shadow_rows = rows;
-        term_front.shadow_columns = columns;
-        term_front.shadow_valid = false;
+    if (rows != f.shadow_rows || columns != f.shadow_columns) {
+        f.shadow_rows = rows;
+        f.shadow_columns = columns;
+        f.shadow_valid = false;
         werase(stdscr);
     }
     TermLayout layout = term_screen_layout(LINES, COLS, rows, columns);
     const std::uint8_t *cells = video.segment != 0 ? pc_far(video.segment, 0) : nullptr;
-    for (int r = 0; r < layout.rows; ++r)
+    bool changed = !f.shadow_valid;
+    bool drawn = true;
+    for (int r = 0; r < layout.rows; ++r) {
+        // The shadow holds the cells as the PC's memory does, two bytes each.
+        if (f.shadow_valid && cells != nullptr &&
+            std::memcmp(cells + 2 * r * columns, &shadow[r * columns], 2 * static_cast<std::size_t>(layout.columns)) ==
+                0)
+            continue;
         for (int c = 0; c < layout.columns; ++c) {
             int i = r * columns + c;
             std::uint16_t cell = cells != nullptr ? static_cast<std::uint16_t>(cells[2 * i] | cells[2 * i + 1] << 8)
                                                   : static_cast<std::uint16_t>(0x0720);
-            if (term_front.shadow_valid && shadow[i] == cell)
+            if (f.shadow_valid && shadow[i] == cell)
                 continue;
             shadow[i] = cell;
-            draw_cell(layout.top + r, layout.left + c, cell);
+            changed = true;
+            drawn = draw_cell(layout.top + r, layout.left + c, cell) && drawn;
         }
-    term_front.shadow_valid = true;
+    }
+    f.shadow_valid = true;
 
     TermCursor shape = term_screen_cursor(&video, &layout);
+    int cursor_at = static_cast<int>(shape) << 16 | video.cursor_row << 8 | video.cursor_col;
+    if (!changed && cursor_at == f.cursor_at && f.cursor_visible == (shape == TermCursor::HIDDEN ? 0 : 1))
+        return;  // nothing new since the last update
+    f.cursor_at = cursor_at;
+    if (changed)
+        draw_notice(rows, columns);
     if (shape == TermCursor::HIDDEN) {
         leaveok(stdscr, TRUE);
-        if (term_front.cursor_visible != 0 && curs_set(0) != ERR)
-            term_front.cursor_visible = 0;
+        if (f.cursor_visible != 0 && curs_set(0) != ERR)
+            f.cursor_visible = 0;
     } else {
         leaveok(stdscr, FALSE);
         wmove(stdscr, layout.top + video.cursor_row, layout.left + video.cursor_col);
     }
-    if (wnoutrefresh(stdscr) == ERR || doupdate() == ERR) {
-        // Curses could not finish the update: everything goes again next time.
+    if (wnoutrefresh(stdscr) == ERR || doupdate() == ERR || !drawn) {
+        // Curses could not finish the update, or could not convert a glyph:
+        // everything goes again next time.
         term_draw_repaint_all();
         return;
     }
     if (shape != TermCursor::HIDDEN) {
-        if (term_front.cursor_visible != 1) {
+        if (f.cursor_visible != 1) {
             curs_set(1);
-            term_front.cursor_visible = 1;
+            f.cursor_visible = 1;
         }
         int style = term_screen_cursor_style(shape);
-        if (term_front.shape_way != TermShapeWay::NONE && style != term_front.cursor_style) {
+        if (f.shape_way != TermShapeWay::NONE && style != f.cursor_style) {
             send_shape(style);
-            term_front.cursor_style = style;
+            f.cursor_style = style;
         }
     }
 }
@@ -198,6 +240,7 @@ void term_draw_repaint_all()
     clearok(curscr, TRUE);
     term_front.shadow_valid = false;
     term_front.cursor_visible = -1;
+    term_front.cursor_at = -1;
     term_front.cursor_style = -1;
 }
 
@@ -218,6 +261,11 @@ bool term_draw_warm_up()
         return true;
     }
     close(null);
+    // Until its first endwin curses sends its output after every cursor
+    // movement, a write for each line an update touches; an endwin and an
+    // update here, where neither reaches the terminal, leave it sending each
+    // update in one write.
+    endwin();
     bool ok = true;
     for (int round = 0; round < 2 && ok; ++round) {
         for (int a = 0; a < 256; ++a) {

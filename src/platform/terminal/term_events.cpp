@@ -63,6 +63,13 @@ void fe_pump_input(int timeout_ms)
     term_input_pump(timeout_ms);
 }
 
+void fe_idle(int timeout_us)
+{
+    if (term_front.life != TermLife::RUNNING)
+        return;
+    term_input_idle(timeout_us);
+}
+
 void fe_speaker(int on, std::uint16_t)
 {
     if (term_front.life != TermLife::RUNNING)
@@ -82,6 +89,7 @@ const PcFrontEnd term_events_front_end = {
     .pump_input = fe_pump_input,
     .get_time = nullptr,
     .speaker = fe_speaker,
+    .idle = fe_idle,
 };
 
 void term_front_handle_events()

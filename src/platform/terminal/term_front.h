@@ -35,13 +35,14 @@ struct TermFront {
     bool acs_arrows;       // the line-drawing set's arrows are arrows
     std::uint8_t input[TERM_INPUT_MAX];
     int input_length;
-    long long last_byte_ms;
+    long long last_byte_us;
     int wake[2] = {-1, -1};  // the signal handlers' wake-up pipe
     long long last_present_ms;
     bool shadow_valid;
     int shadow_rows;
     int shadow_columns;
     int cursor_visible;  // -1 unknown, 0 hidden, 1 shown
+    int cursor_at;       // shape, row and column of the cursor last drawn; -1 unknown
     int cursor_style;    // the Ss parameter last sent, -1 unknown
     bool speaker_on;
 };
@@ -51,7 +52,8 @@ extern TermFront term_front;
 // Whether the terminal is the front end's to give back.
 inline bool term_front_holding() { return term_front.life != TermLife::NEW && term_front.life != TermLife::CHECKED; }
 
-long long term_front_now_ms();
+long long term_front_now_us();
+inline long long term_front_now_ms() { return term_front_now_us() / 1000; }
 // Writes to the terminal, past curses.
 void term_front_write(const char *data, int length);
 // Prepares the way out for the terminal's present size (term_guard_set_reset).

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <poll.h>
 #include <unistd.h>
@@ -55,10 +56,47 @@ bool read_input()
     ssize_t n = read(f.in_fd, f.input + f.input_length, static_cast<std::size_t>(TERM_INPUT_MAX - f.input_length));
     if (n > 0) {
         f.input_length += static_cast<int>(n);
-        f.last_byte_ms = term_front_now_ms();
+        f.last_byte_us = term_front_now_us();
         return true;
     }
     return n < 0 && (errno == EINTR || errno == EAGAIN);
+}
+
+// Reads the terminal and answers events until deadline_us (-1: none) and,
+// with until_key, no longer than until a key is queued.
+void take_input(long long deadline_us, bool until_key)
+{
+    TermFront &f = term_front;
+    for (;;) {
+        long long now = term_front_now_us();
+        long long wait = deadline_us < 0 ? -1 : (deadline_us > now ? deadline_us - now : 0);
+        if (f.input_length > 0) {
+            long long left = 1000LL * f.esc_delay_ms - (now - f.last_byte_us);
+            if (left < 0)
+                left = 0;
+            if (wait < 0 || left < wait)
+                wait = left;
+        }
+        if (until_key && pc_queued_keys() > 0)
+            wait = 0;
+        pollfd fds[2] = {{f.in_fd, POLLIN, 0}, {f.wake[0], POLLIN, 0}};
+        timespec timeout = {static_cast<time_t>(wait / 1000000), static_cast<long>(wait % 1000000 * 1000)};
+        int ready = ppoll(fds, 2, wait < 0 ? nullptr : &timeout, nullptr);
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) && !read_input())
+            term_guard_die(SIGHUP);  // the terminal hung up
+        if (ready > 0 && (fds[1].revents & POLLIN)) {
+            char drain[64];
+            while (read(f.wake[0], drain, sizeof drain) > 0) {}
+        }
+        term_front_handle_events();
+        decode_input(false);
+        if (f.input_length > 0 && term_front_now_us() - f.last_byte_us >= 1000LL * f.esc_delay_ms)
+            decode_input(true);
+        if (until_key && pc_queued_keys() > 0)
+            break;
+        if (deadline_us >= 0 && term_front_now_us() >= deadline_us)
+            break;
+    }
 }
 
 }  // namespace
@@ -73,35 +111,7 @@ void term_input_set_up(const char *term_name, const char *(*terminfo)(const char
 
 void term_input_pump(int timeout_ms)
 {
-    TermFront &f = term_front;
-    long long end = timeout_ms < 0 ? -1 : term_front_now_ms() + timeout_ms;
-    for (;;) {
-        long long now = term_front_now_ms();
-        long long wait = end < 0 ? -1 : (end > now ? end - now : 0);
-        if (f.input_length > 0) {
-            long long left = f.esc_delay_ms - (now - f.last_byte_ms);
-            if (left < 0)
-                left = 0;
-            if (wait < 0 || left < wait)
-                wait = left;
-        }
-        if (pc_queued_keys() > 0)
-            wait = 0;
-        pollfd fds[2] = {{f.in_fd, POLLIN, 0}, {f.wake[0], POLLIN, 0}};
-        int ready = poll(fds, 2, static_cast<int>(wait));
-        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) && !read_input())
-            term_guard_die(SIGHUP);  // the terminal hung up
-        if (ready > 0 && (fds[1].revents & POLLIN)) {
-            char drain[64];
-            while (read(f.wake[0], drain, sizeof drain) > 0) {}
-        }
-        term_front_handle_events();
-        decode_input(false);
-        if (f.input_length > 0 && term_front_now_ms() - f.last_byte_ms >= f.esc_delay_ms)
-            decode_input(true);
-        if (pc_queued_keys() > 0)
-            break;
-        if (end >= 0 && term_front_now_ms() >= end)
-            break;
-    }
+    take_input(timeout_ms < 0 ? -1 : term_front_now_us() + 1000LL * timeout_ms, true);
 }
+
+void term_input_idle(int timeout_us) { take_input(term_front_now_us() + timeout_us, false); }

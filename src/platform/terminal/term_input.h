@@ -8,3 +8,5 @@ void term_input_set_up(const char *term_name, const char *(*terminfo)(const char
 // Waits up to timeout_ms (-1: until a key is queued) for keys, answering
 // signals' events meanwhile; returns once a key is queued or the time is up.
 void term_input_pump(int timeout_ms);
+// Sleeps timeout_us, reading keys into the queue and answering events meanwhile.
+void term_input_idle(int timeout_us);

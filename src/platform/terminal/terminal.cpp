@@ -30,11 +30,11 @@
 
 TermFront term_front;
 
-long long term_front_now_ms()
+long long term_front_now_us()
 {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
 void term_front_write(const char *data, int length) { term_guard_write_all(term_front.out_fd, data, length); }
