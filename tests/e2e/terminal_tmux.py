@@ -272,9 +272,9 @@ PC_KEYS = {
     "PgUp": 0x4900, "PgDn": 0x5100, "Ins": 0x5200, "Del": 0x5300,
     "Ctrl-Left": 0x7300, "Ctrl-Right": 0x7400, "Ctrl-PgUp": 0x8400,
     "F1": 0x3B00, "F5": 0x3F00, "F10": 0x4400, "Shift-F1": 0x5400,
-    "Ctrl-A": 0x1E01, "Ctrl-Q": 0x1011, "Ctrl-S": 0x1F13, "Alt-X": 0x2D00,
+    "Ctrl-A": 0x1E01, "Ctrl-Q": 0x1011, "Ctrl-S": 0x1F13,
     # Printable keys: the US scan code with the character.
-    "'a'": 0x1E61, "'Z'": 0x2C5A, "'1'": 0x0231, "'!'": 0x0221, "' '": 0x3920, "'~'": 0x297E,
+    "'a'": 0x1E61, "'x'": 0x2D78, "'Z'": 0x2C5A, "'1'": 0x0231, "'!'": 0x0221, "' '": 0x3920, "'~'": 0x297E,
     # Characters outside ASCII: code page 437 with no scan code.
     "e-acute": 0x0082, "full block": 0x00DB,
 }
@@ -302,7 +302,9 @@ NAMED_KEYS = [
     ("PPage", "PgUp"), ("NPage", "PgDn"), ("DC", "Del"), ("F1", "F1"), ("F10", "F10"), ("Enter", "Enter"),
     ("BSpace", "Backspace"), ("Tab", "Tab"), ("BTab", "Shift-Tab"), ("C-Left", "Ctrl-Left"),
     ("C-Right", "Ctrl-Right"), ("a", "'a'"), ("Z", "'Z'"), ("1", "'1'"), ("!", "'!'"), ("Space", "' '"),
-    ("~", "'~'"), ("C-s", "Ctrl-S"), ("C-q", "Ctrl-Q"), ("C-a", "Ctrl-A"), ("M-x", "Alt-X"),
+    ("~", "'~'"), ("C-s", "Ctrl-S"), ("C-q", "Ctrl-Q"), ("C-a", "Ctrl-A"),
+    # Alt with a key, as tmux sends it (Esc first): no key of the program is an Alt key, so Esc then the key.
+    ("M-x", ("Esc", "'x'")), ("M-Enter", ("Esc", "Enter")), ("M-Escape", ("Esc", "Esc")),
 ]
 SEQUENCES = [
     ("xterm application cursor keys", b"\x1bOA\x1bOB\x1bOD\x1bOC\x1bOH\x1bOF",
@@ -343,7 +345,8 @@ class Keys(TmuxTest):
                 t = self.start_keys(term)
                 for name, pc_name in NAMED_KEYS:
                     with self.subTest(key=name):
-                        self.expect_codes(t, lambda: t.send(name), pc_keys(pc_name))
+                        names = pc_name if isinstance(pc_name, tuple) else (pc_name,)
+                        self.expect_codes(t, lambda: t.send(name), pc_keys(*names))
                 for what, data, codes in SEQUENCES:
                     with self.subTest(sequences=what):
                         self.expect_codes(t, lambda: t.send_bytes(data), codes)
