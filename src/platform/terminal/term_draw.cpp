@@ -140,12 +140,16 @@ void draw_notice(int rows, int columns)
 
 void term_draw_set_up_shape(const char *term_name)
 {
-    term_front.shape_way = term_quirks_shape_way(term_name, std::getenv("TMUX"), term_info_get("Ss") != nullptr);
-    term_front.shape_reset[0] = '\0';
-    if (term_front.shape_way == TermShapeWay::TERMINFO)
-        term_info_string("Se", 0, 0, term_front.shape_reset, sizeof term_front.shape_reset);
-    else if (term_front.shape_way == TermShapeWay::DECSCUSR)
-        std::strcpy(term_front.shape_reset, "\x1b[0 q");  // the shape the user set up
+    TermFront &f = term_front;
+    TermMultiplexer multiplexer = {std::getenv("TMUX"), std::getenv("STY")};
+    f.shape_way = term_quirks_shape_way(term_name, multiplexer, term_info_get("Ss") != nullptr);
+    f.shape_reset[0] = '\0';
+    f.shape_sent = false;
+    if (f.shape_way == TermShapeWay::NONE)
+        return;
+    if (f.shape_way == TermShapeWay::TERMINFO && term_info_string("Se", 0, 0, f.shape_reset, sizeof f.shape_reset) > 0)
+        return;
+    std::snprintf(f.shape_reset, sizeof f.shape_reset, "%s", term_quirks_shape_reset(term_name, multiplexer));
 }
 
 void term_draw_forget()
@@ -223,8 +227,25 @@ void term_draw_update()
         if (f.shape_way != TermShapeWay::NONE && style != f.cursor_style) {
             send_shape(style);
             f.cursor_style = style;
+            if (!f.shape_sent) {
+                // The shape is the program's now: every way out gives the terminal's back.
+                f.shape_sent = true;
+                term_front_prepare_reset();
+            }
         }
     }
+}
+
+void term_draw_blank()
+{
+    term_guard_output_begin();
+    werase(stdscr);
+    leaveok(stdscr, TRUE);
+    if (curs_set(0) != ERR)
+        term_front.cursor_visible = 0;
+    if (wnoutrefresh(stdscr) == ERR || doupdate() == ERR)
+        term_draw_repaint_all();
+    term_guard_output_end();
 }
 
 void term_draw_present()

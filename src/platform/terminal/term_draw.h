@@ -9,7 +9,11 @@ void term_draw_set_up_shape(const char *term_name);
 void term_draw_forget();
 // Puts what changed on the emulated screen, and the cursor, on the terminal.
 void term_draw_update();
-// The same, bracketed against ending signals, noting the time.
+// A blank screen with the cursor hidden, until the program first looks at
+// the keyboard or the clock: the cursor the PC starts with is not shown, so
+// that a program that never shows one never changes the terminal's shape.
+void term_draw_blank();
+// The update, bracketed against ending signals, noting the time.
 void term_draw_present();
 // Everything goes again on the next update.
 void term_draw_repaint_all();

@@ -4,14 +4,13 @@
 #define NCURSES_WIDECHAR 1
 #include "platform/terminal/term_events.h"
 
-#include <cstring>
-
 #include <curses.h>
 #include <sys/ioctl.h>
 
 #include "platform/terminal/term_draw.h"
 #include "platform/terminal/term_front.h"
 #include "platform/terminal/term_guard.h"
+#include "platform/terminal/term_info.h"
 #include "platform/terminal/term_input.h"
 
 namespace {
@@ -30,17 +29,26 @@ void follow_size()
     term_draw_repaint_all();
 }
 
-// Ctrl-Z: the terminal as the shell left it, stop, and on return our screen again.
+// Ctrl-Z: the terminal given back as at the end (the screen cleared in its
+// own colours, the cursor and its shape as they were, the alternate screen
+// left), stop, and on return the screen taken again and repainted whole.
 void suspend()
 {
     term_guard_output_begin();
-    term_front_write(term_front.shape_reset, static_cast<int>(std::strlen(term_front.shape_reset)));
-    endwin();
+    term_guard_send_reset();
     term_guard_restore_modes();
     term_guard_output_end();
     term_guard_stop_self();
     reset_prog_mode();
     term_front_program_modes();
+    term_guard_output_begin();
+    char smcup[64];
+    int n = term_info_string("smcup", 0, 0, smcup, sizeof smcup);
+    if (n > 0)
+        term_front_write(smcup, n);
+    // The way out showed the cursor; curses must know, or it would not hide it again.
+    curs_set(1);
+    term_guard_output_end();
     follow_size();
 }
 

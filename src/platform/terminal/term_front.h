@@ -32,6 +32,7 @@ struct TermFront {
     int esc_delay_ms;
     TermShapeWay shape_way;
     char shape_reset[64];  // puts the terminal's own cursor shape back
+    bool shape_sent;       // the program has set the cursor's shape: the way out resets it
     bool acs_arrows;       // the line-drawing set's arrows are arrows
     std::uint8_t input[TERM_INPUT_MAX];
     int input_length;

@@ -42,7 +42,8 @@ void term_front_write(const char *data, int length) { term_guard_write_all(term_
 void term_front_prepare_reset()
 {
     char reset[TERM_RESET_MAX];
-    term_guard_set_reset(reset, term_info_reset(LINES, term_front.shape_reset, reset, sizeof reset));
+    const char *shape_reset = term_front.shape_sent ? term_front.shape_reset : "";
+    term_guard_set_reset(reset, term_info_reset(LINES, shape_reset, reset, sizeof reset));
 }
 
 namespace {
@@ -261,8 +262,7 @@ void term_start()
 
     f.life = TermLife::RUNNING;
     pc_attach_front_end(&term_events_front_end);
-    werase(stdscr);
-    term_draw_present();
+    term_draw_blank();
 }
 
 void term_stop()
