@@ -10,9 +10,6 @@
 #include <cwchar>
 
 #include <curses.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "platform/pc/cp437.h"
 #include "platform/pc/pc.h"
@@ -36,7 +33,7 @@ void send_capability(const char *cap, int p1)
         term_front_write(buf, n);
 }
 
-void send_shape(int style)
+void send_shape_style(int style)
 {
     if (term_front.shape_way == TermShapeWay::TERMINFO) {
         send_capability("Ss", style);
@@ -94,7 +91,7 @@ chtype fallback_char(std::uint8_t byte)
 }
 
 // False when curses could not take the glyph (a conversion that failed).
-bool draw_cell(int y, int x, std::uint16_t cell)
+bool draw_cell_at(int y, int x, std::uint16_t cell)
 {
     std::uint8_t ch = static_cast<std::uint8_t>(cell);
     TermLook look = term_palette_look(&term_front.palette, static_cast<std::uint8_t>(cell >> 8));
@@ -193,7 +190,7 @@ void term_draw_update()
                 continue;
             shadow[i] = cell;
             changed = true;
-            drawn = draw_cell(layout.top + r, layout.left + c, cell) && drawn;
+            drawn = draw_cell_at(layout.top + r, layout.left + c, cell) && drawn;
         }
     }
     f.shadow_valid = true;
@@ -226,7 +223,7 @@ void term_draw_update()
         }
         int style = term_screen_cursor_style(shape);
         if (f.shape_way != TermShapeWay::NONE && style != f.cursor_style) {
-            send_shape(style);
+            send_shape_style(style);
             f.cursor_style = style;
             if (!f.shape_sent) {
                 // The shape is the program's now: every way out gives the terminal's back.
@@ -266,89 +263,6 @@ void term_draw_repaint_all()
     term_front.cursor_style = -1;
 }
 
-namespace {
+bool term_draw_cell(int y, int x, std::uint16_t cell) { return draw_cell_at(y, x, cell); }
 
-// Whether the strings the front end moves the cursor and sets colours with
-// came back from curses whole, and curses itself still addresses the
-// cursor: an allocation that failed while curses set up its cursor
-// movement leaves it moving by small steps only, and the screens run
-// together. sink holds what curses sends, from its start.
-bool curses_whole(int sink)
-{
-    char buf[64];
-    int cup = term_info_string("cup", LINES - 1, COLS - 1, buf, sizeof buf);
-    if (cup <= 0)
-        return false;
-    if (has_colors() &&
-        !((term_info_string("setaf", 1, 0, buf, sizeof buf) > 0 &&
-           term_info_string("setab", 1, 0, buf, sizeof buf) > 0) ||
-          (term_info_string("setf", 1, 0, buf, sizeof buf) > 0 && term_info_string("setb", 1, 0, buf, sizeof buf) > 0)))
-        return false;
-    // The way curses takes across the whole screen is never longer than
-    // addressing the cursor, unless it has lost that.
-    // The public mvcur writes to standard output (held meanwhile): for this
-    // one move it goes to sink too.
-    std::fflush(stdout);
-    int held = fcntl(1, F_DUPFD_CLOEXEC, 3);
-    if (held < 0 || dup2(sink, 1) < 0) {
-        if (held >= 0)
-            close(held);
-        return false;
-    }
-    off_t before = lseek(sink, 0, SEEK_END);
-    bool moved = before >= 0 && mvcur(0, 0, LINES - 1, COLS - 1) != ERR;
-    std::fflush(stdout);
-    off_t after = lseek(sink, 0, SEEK_END);
-    dup2(held, 1);
-    close(held);
-    return moved && after >= before && after - before <= cup;
-}
-
-}  // namespace
-
-// Curses allocates on its first updates (parameter buffers, the strings of
-// each colour and attribute, cursor-movement tables) and the C library when
-// it first converts a glyph: this update, sent to a file of its own rather
-// than the terminal, uses every attribute and every glyph, so that those
-// allocations are made now, and any that failed ends the set-up.
-bool term_draw_warm_up()
-{
-    int sink = memfd_create("braxol-warm-up", MFD_CLOEXEC);
-    if (sink < 0)
-        return false;
-    std::fflush(term_front.out);
-    int real = fcntl(term_front.out_fd, F_DUPFD_CLOEXEC, 3);
-    if (real < 0 || dup2(sink, term_front.out_fd) < 0) {
-        close(sink);
-        if (real >= 0)
-            close(real);
-        return false;
-    }
-    // Until its first endwin curses sends its output after every cursor
-    // movement, a write for each line an update touches; an endwin and an
-    // update here, where neither reaches the terminal, leave it sending each
-    // update in one write.
-    endwin();
-    bool ok = true;
-    for (int round = 0; round < 3 && ok; ++round) {
-        for (int i = 0; i < 256; ++i) {
-            // Every attribute with letters, then with a shade; then every glyph.
-            std::uint16_t cell = static_cast<std::uint16_t>(round == 0   ? i << 8 | ('A' + i % 26)
-                                                            : round == 1 ? i << 8 | 0xB0
-                                                                         : 0x0700 | i);
-            ok = draw_cell(i / 32 % LINES, i % 32 * 2 % COLS, cell) && ok;
-        }
-        wmove(stdscr, LINES - 1, COLS - 1);
-        curs_set(round % 2);  // ERR only where the terminal cannot hide or show it
-        ok = wnoutrefresh(stdscr) != ERR && doupdate() != ERR && ok;
-    }
-    send_shape(2);
-    werase(stdscr);
-    ok = ok && wnoutrefresh(stdscr) != ERR && doupdate() != ERR && curses_whole(sink);
-    std::fflush(term_front.out);
-    dup2(real, term_front.out_fd);
-    close(real);
-    close(sink);
-    clearok(curscr, TRUE);
-    return ok;
-}
+void term_draw_send_shape(int style) { send_shape_style(style); }

@@ -1,6 +1,7 @@
 // The emulated screen drawn in the terminal through curses: the cells that
 // changed, the cursor's place and shape, and the warm-up update at start.
 #pragma once
+#include <cstdint>
 
 // How the cursor's shape is set for the terminal term_name, and what puts
 // the terminal's own shape back.
@@ -17,7 +18,14 @@ void term_draw_blank();
 void term_draw_present();
 // Everything goes again on the next update.
 void term_draw_repaint_all();
-// One update that uses every attribute and moves the cursor about, sent to
-// /dev/null, so that curses makes its allocations now rather than during the
-// run. False when the update failed.
+// Draws one emulated cell (character low, attribute high) at y, x of the
+// terminal; false when its glyph could not be converted.
+bool term_draw_cell(int y, int x, std::uint16_t cell);
+// Sends the DECSCUSR style the way the terminal takes it (term_draw_set_up_shape).
+void term_draw_send_shape(int style);
+// Updates that use every attribute and every glyph, sent to a file rather
+// than the terminal, so that curses and the C library make their
+// allocations now rather than during the run; then a check that curses
+// still addresses the cursor and builds the colours (term_warm_up.cpp).
+// False when anything failed.
 bool term_draw_warm_up();
