@@ -7,9 +7,12 @@ TERM=xterm-256color (a measuring script, not a test):
   to make the screen answer; the same jobs done by dialog and whiptail when
   they are installed;
 - CPU time against wall time over a whole scripted run on examples/demo and
-  on a generated directory of 200 files, and the CPU a wait for a key costs.
+  on a generated directory of 200 files, and the CPU a wait for a key costs;
+- over the include scan of a generated directory of 2,000 files (its status
+  box animates for every file): the wake-ups a second (the context switches
+  of the process) and the share of a core.
 
-    tools/measure_program.py BRAXOL [DEMO_DIR]
+    tools/measure_program.py BRAXOL [DEMO_DIR] [--scan-only] [--scan-files N]
 """
 
 import os
@@ -154,6 +157,36 @@ def scripted_run(braxol, directory, answers, pace=0.15):
     return wall, cpu, status
 
 
+def wake_ups(pid):
+    """The times the process has left the processor so far (it slept or was preempted)."""
+    counts = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            name, _, value = line.partition(":")
+            counts[name] = value.strip()
+    return int(counts["voluntary_ctxt_switches"]) + int(counts["nonvoluntary_ctxt_switches"])
+
+
+def scan_figures(braxol, directory):
+    """From ACCEPT THIS on the panel to the first file question, which the
+    scan of every file comes before: (seconds, wake-ups a second, CPU share)."""
+    p = Program([braxol], cwd=directory)
+    try:
+        p.expect(b"MAKE INFORMATION PANEL")
+        p.type(ESC)
+        p.expect(b"SELECT ONE")
+        pid = p.process.pid
+        woke0, cpu0, wall0 = wake_ups(pid), cpu_seconds(pid), time.monotonic()
+        p.type(ENTER)
+        if p.read_until(b"INSTRUCTIONS FOR", limit_ms=1800 * 1000) is None:
+            raise SystemExit("the scan did not end")
+        woke1, cpu1, wall1 = wake_ups(pid), cpu_seconds(pid), time.monotonic()
+    finally:
+        p.close()
+    wall = wall1 - wall0
+    return wall, (woke1 - woke0) / wall, (cpu1 - cpu0) / wall
+
+
 def make_tree(root, files=200):
     os.makedirs(root)
     for i in range(files // 2):
@@ -185,11 +218,31 @@ def other_figures(name, menu_cmd, text_cmd):
 
 def main():
     if len(sys.argv) < 2:
-        sys.exit("usage: measure_program.py BRAXOL [DEMO_DIR]")
-    braxol = os.path.abspath(sys.argv[1])
-    demo = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "..", "examples", "demo"))
+        sys.exit("usage: measure_program.py BRAXOL [DEMO_DIR] [--scan-only] [--scan-files N]")
+    args = sys.argv[1:]
+    scan_only = "--scan-only" in args
+    if scan_only:
+        args.remove("--scan-only")
+    scan_files = 2000
+    if "--scan-files" in args:
+        at = args.index("--scan-files")
+        scan_files = int(args[at + 1])
+        del args[at:at + 2]
+    braxol = os.path.abspath(args[0])
+    demo = os.path.abspath(args[1] if len(args) > 1 else os.path.join(HERE, "..", "examples", "demo"))
 
     work = tempfile.mkdtemp(prefix="braxol-measure-")
+    if not scan_only:
+        other_runs(braxol, demo, work)
+    tree = os.path.join(work, "scan")
+    make_tree(tree, files=scan_files)
+    wall, woken, cpu = scan_figures(braxol, tree)
+    print(f"scan of {scan_files} files: {wall:.1f} s, {woken:.0f} wake-ups a second, "
+          f"{100 * cpu:.2f}% of a core")
+    shutil.rmtree(work, ignore_errors=True)
+
+
+def other_runs(braxol, demo, work):
     figures = braxol_figures(braxol, work)
     figures["process"].close()
     rows = [("braxol", figures)]
@@ -220,7 +273,6 @@ def main():
     make_tree(tree)
     wall, cpu, status = scripted_run(braxol, tree, [ENTER] * 100, pace=0.05)
     print(f"scripted run on 200 files: {cpu:.2f} s CPU in {wall:.2f} s ({100 * cpu / wall:.1f}%), status {status}")
-    shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

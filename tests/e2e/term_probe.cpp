@@ -4,8 +4,9 @@
 //
 //   term_probe MODE [LOG]
 //
-// Modes: cells, colours, edges, animate, keys, interactive, fatal, abort,
-// status, crash (the last four end their way on any key).
+// Modes: cells, colours, edges, hidden (the cursor hidden throughout),
+// animate, keys, interactive, fatal, abort, status, crash (the last four end
+// their way on any key).
 // LOG gets "pid N", "ready" once the screen is painted, and one line per key
 // ("KKKK SS": key code and shift state, hex). Every mode but keys ends on 'q'.
 #include <cstdio>
@@ -191,7 +192,10 @@ int main(int argc, char **argv)
         paint_colours();
     else if (std::strcmp(mode, "edges") == 0)
         paint_edges();
-    else if (std::strcmp(mode, "animate") == 0)
+    else if (std::strcmp(mode, "hidden") == 0) {
+        drv_set_cursor_shape(CURSOR_HIDDEN);
+        put_text(0, 0, "HIDDEN", 0x07);
+    } else if (std::strcmp(mode, "animate") == 0)
         animate();
     else if (std::strcmp(mode, "fatal") == 0 || std::strcmp(mode, "abort") == 0 || std::strcmp(mode, "status") == 0 ||
              std::strcmp(mode, "crash") == 0)

@@ -166,31 +166,69 @@ class Bytes(unittest.TestCase):
 
 
 class CursorShapeWays(unittest.TestCase):
-    """Where the terminfo entry has no Ss, DECSCUSR goes only to terminals known to honour it."""
+    """Where the terminfo entry has no Ss, DECSCUSR goes only to terminals known to honour it; every way out
+    gives back the shape the terminal describes as its own (Se, else its family's), and sends none where the
+    program never set one."""
 
-    def test_decscusr_where_known_and_nothing_elsewhere(self):
-        cases = [({"TERM": "screen-256color", "TMUX": "/tmp/tmux-0/default,1,0"}, True),
-                 ({"TERM": "rxvt-unicode-256color"}, True),
-                 ({"TERM": "screen"}, False), ({"TERM": "vt220"}, False)]
-        for env, decscusr in cases:
+    TMUX = {"TMUX": "/tmp/tmux-0/default,1,0"}
+    STY = {"STY": "4242.pts-0.host"}
+    # Environment, and the bytes that end the run after a shape was set (None: no DECSCUSR at all).
+    FAMILIES = [({"TERM": "xterm-256color"}, b"\x1b[2 q"),  # its Se
+                ({"TERM": "rxvt-unicode-256color"}, b"\x1b[2 q"),  # urxvt starts with a steady block
+                ({"TERM": "screen-256color", **TMUX}, b"\x1b[0 q"),  # tmux's own default
+                ({"TERM": "screen", **STY}, b"\x1b[0 q"),  # GNU screen passes it on
+                ({"TERM": "screen"}, None), ({"TERM": "vt220"}, None)]
+
+    def run_to_end(self, env, mode, shape_key, end):
+        """The probe's whole output, and its status, for one way of ending."""
+        full_env = dict(ENV, **env)
+        for name in ("TMUX", "STY"):
+            full_env.setdefault(name, "")
+        p = PtyProgram([PROBE, mode], env=full_env)
+        try:
+            self.assertIsNotNone(p.read_until({"interactive": b"line 24 of the probe", "hidden": b"HIDDEN"}.get(mode, mode.encode())),
+                                 "the screen never came")
+            p.settle()
+            if shape_key:
+                p.type(shape_key)
+                p.read_until(b"\x1b[5 q", limit_ms=3000)
+                p.settle()
+            end(p)
+            status = p.wait()
+            return bytes(p.output), status
+        finally:
+            p.close()
+
+    def test_each_family_gets_its_own_shape_back(self):
+        for env, reset in self.FAMILIES:
             with self.subTest(env=env):
-                p = PtyProgram([PROBE, "interactive"], env=dict(ENV, **env))
-                try:
-                    self.assertIsNotNone(p.read_until(b"line 24 of the probe"), "the screen never came")
-                    p.settle()
-                    p.type(b"2")
-                    if decscusr:
-                        self.assertIsNotNone(p.read_until(b"\x1b[5 q"), "no DECSCUSR for the shape")
-                    p.type(b"q")
-                    self.assertEqual(p.wait(), 0)
-                    output = bytes(p.output)
-                    if decscusr:
-                        end = output.rindex(b"\x1b[0 q")
-                        self.assertGreater(end, output.rindex(b"\x1b[5 q"), "the user's shape comes back")
-                    else:
-                        self.assertNotRegex(output, rb"\x1b\[[0-9]* q")
-                finally:
-                    p.close()
+                output, status = self.run_to_end(env, "interactive", b"2", lambda p: p.type(b"q"))
+                self.assertEqual(status, 0)
+                if reset is None:
+                    self.assertNotRegex(output, rb"\x1b\[[0-9]* q")
+                    continue
+                self.assertIn(b"\x1b[5 q", output, "no DECSCUSR for the shape")
+                self.assertGreater(output.rfind(reset), output.rindex(b"\x1b[5 q"), "the shape given back")
+                self.assertLess(output.rindex(reset), output.rindex(b"\x1b[?1049l"), "before the screen ends")
+
+    def test_every_way_out_gives_the_shape_back(self):
+        ways = [("status", b"x", lambda p: p.type(b"x"), 97), ("fatal", b"x", lambda p: p.type(b"x"), 99),
+                ("interactive", b"", lambda p: os.kill(p.process.pid, signal.SIGTERM), -signal.SIGTERM),
+                ("interactive", b"", lambda p: os.kill(p.process.pid, signal.SIGHUP), -signal.SIGHUP)]
+        for mode, _, end, status in ways:
+            with self.subTest(mode=mode, status=status):
+                # These modes wait with the cursor at the top left, an underline.
+                output, got = self.run_to_end({"TERM": "rxvt-unicode-256color"}, mode, None, end)
+                self.assertEqual(got, status)
+                self.assertIn(b"\x1b[3 q", output)
+                self.assertGreater(output.rfind(b"\x1b[2 q"), output.rindex(b"\x1b[3 q"), "the shape given back")
+
+    def test_no_shape_set_none_given_back(self):
+        for env in ({"TERM": "xterm-256color"}, {"TERM": "rxvt-unicode-256color"}):
+            with self.subTest(env=env):
+                output, status = self.run_to_end(env, "hidden", None, lambda p: p.type(b"q"))
+                self.assertEqual(status, 0)
+                self.assertNotRegex(output, rb"\x1b\[[0-9]* q")
 
 
 if __name__ == "__main__":

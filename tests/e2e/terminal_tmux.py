@@ -227,24 +227,35 @@ class Screen(TmuxTest):
                 self.assertEqual(looks[2:], (bold, blink, reverse))
 
     def test_sizes_centre_or_cut(self):
-        cases = [(100, 30, {(2, 10): "A", (2, 89): "B", (26, 10): "C", (26, 89): "D", (14, 40): "M"}),
-                 (80, 24, {(0, 0): "A", (0, 79): "B", (12, 30): "M"}),
-                 (70, 20, {(0, 0): "A", (12, 30): "M"})]
-        for width, height, marks in cases:
+        # Below 80x24 the last row holds a notice of the size needed instead.
+        cases = [(100, 30, {(2, 10): "A", (2, 89): "B", (26, 10): "C", (26, 89): "D", (14, 40): "M"}, None),
+                 (80, 24, {(0, 0): "A", (0, 79): "B", (12, 30): "M"}, None),
+                 (70, 20, {(0, 0): "A", (12, 30): "M"}, "BRAXOL needs 80x24; this terminal is 70x20"),
+                 (60, 14, {(0, 0): "A", (12, 30): "M"}, "BRAXOL needs 80x24; this terminal is 60x14")]
+        for width, height, marks, notice in cases:
             with self.subTest(size=f"{width}x{height}"):
                 t = self.run_probe("edges", "TERM=xterm-256color", width=width, height=height)
                 # Every mark that fits, each in its place: the rows come in one by one.
                 rows = t.wait(lambda: (s := t.screen()) and all(s[r][c:c + 1] == m for (r, c), m in marks.items())
-                              and s, f"the marks {marks}")
-                text = "".join(rows).replace("MIDDLE", "")
+                              and s[height - 1].strip() == (notice or s[height - 1].strip()) and s,
+                              f"the marks {marks} and the notice {notice!r}")
+                shown = rows[:height - 1] if notice else rows[:height]
+                text = "".join(shown).replace("MIDDLE", "")
                 self.assertEqual(text.count("A") + text.count("B") + text.count("C") + text.count("D"),
                                  sum(1 for m in marks.values() if m != "M"), "only the part that fits")
+                self.assertNotIn("BRAXOL needs", "".join(rows[:height - 1]))
 
     def test_resizing_repaints(self):
         t = self.run_probe("edges", "TERM=xterm-256color")
         t.wait(lambda: t.screen()[0].startswith("A"), "the marks at 80x25")
         t.tmux("resize-window", "-t", "t", "-x", "100", "-y", "30")
         t.wait(lambda: (s := t.screen())[2][10:11] == "A" and s[26][89:90] == "D", "the marks centred at 100x30")
+        # Past the smallest size and back: the notice comes and goes at once.
+        t.tmux("resize-window", "-t", "t", "-x", "60", "-y", "20")
+        t.wait(lambda: t.screen()[19].strip() == "BRAXOL needs 80x24; this terminal is 60x20", "the notice")
+        t.tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
+        t.wait(lambda: (s := t.screen())[24].startswith("C") and "BRAXOL needs" not in "".join(s),
+               "the notice gone at 80x25")
 
     def test_cursor_follows(self):
         t = self.run_probe("interactive", "TERM=xterm-256color")
@@ -261,9 +272,9 @@ PC_KEYS = {
     "PgUp": 0x4900, "PgDn": 0x5100, "Ins": 0x5200, "Del": 0x5300,
     "Ctrl-Left": 0x7300, "Ctrl-Right": 0x7400, "Ctrl-PgUp": 0x8400,
     "F1": 0x3B00, "F5": 0x3F00, "F10": 0x4400, "Shift-F1": 0x5400,
-    "Ctrl-A": 0x1E01, "Ctrl-Q": 0x1011, "Ctrl-S": 0x1F13, "Alt-X": 0x2D00,
+    "Ctrl-A": 0x1E01, "Ctrl-Q": 0x1011, "Ctrl-S": 0x1F13,
     # Printable keys: the US scan code with the character.
-    "'a'": 0x1E61, "'Z'": 0x2C5A, "'1'": 0x0231, "'!'": 0x0221, "' '": 0x3920, "'~'": 0x297E,
+    "'a'": 0x1E61, "'x'": 0x2D78, "'Z'": 0x2C5A, "'1'": 0x0231, "'!'": 0x0221, "' '": 0x3920, "'~'": 0x297E,
     # Characters outside ASCII: code page 437 with no scan code.
     "e-acute": 0x0082, "full block": 0x00DB,
 }
@@ -291,7 +302,9 @@ NAMED_KEYS = [
     ("PPage", "PgUp"), ("NPage", "PgDn"), ("DC", "Del"), ("F1", "F1"), ("F10", "F10"), ("Enter", "Enter"),
     ("BSpace", "Backspace"), ("Tab", "Tab"), ("BTab", "Shift-Tab"), ("C-Left", "Ctrl-Left"),
     ("C-Right", "Ctrl-Right"), ("a", "'a'"), ("Z", "'Z'"), ("1", "'1'"), ("!", "'!'"), ("Space", "' '"),
-    ("~", "'~'"), ("C-s", "Ctrl-S"), ("C-q", "Ctrl-Q"), ("C-a", "Ctrl-A"), ("M-x", "Alt-X"),
+    ("~", "'~'"), ("C-s", "Ctrl-S"), ("C-q", "Ctrl-Q"), ("C-a", "Ctrl-A"),
+    # Alt with a key, as tmux sends it (Esc first): no key of the program is an Alt key, so Esc then the key.
+    ("M-x", ("Esc", "'x'")), ("M-Enter", ("Esc", "Enter")), ("M-Escape", ("Esc", "Esc")),
 ]
 SEQUENCES = [
     ("xterm application cursor keys", b"\x1bOA\x1bOB\x1bOD\x1bOC\x1bOH\x1bOF",
@@ -332,7 +345,8 @@ class Keys(TmuxTest):
                 t = self.start_keys(term)
                 for name, pc_name in NAMED_KEYS:
                     with self.subTest(key=name):
-                        self.expect_codes(t, lambda: t.send(name), pc_keys(pc_name))
+                        names = pc_name if isinstance(pc_name, tuple) else (pc_name,)
+                        self.expect_codes(t, lambda: t.send(name), pc_keys(*names))
                 for what, data, codes in SEQUENCES:
                     with self.subTest(sequences=what):
                         self.expect_codes(t, lambda: t.send_bytes(data), codes)

@@ -47,6 +47,7 @@ struct Machine {
     bool last_poll_empty = false;  // the previous keyboard call was a poll that found nothing
     PcTime last_time = {};         // the previous clock reading
     bool have_last_time = false;
+    int same_time_reads = 0;        // readings in a row that gave last_time again
     std::uint8_t status_phase = 0;  // bit 0 of the CRT status register
     unsigned long status_reads = 0;
     std::uint8_t timer_access = 0;  // channel 2 access mode from the control word
@@ -68,6 +69,9 @@ void set_bda16(std::uint16_t offset, std::uint16_t value)
     bda8(offset) = static_cast<std::uint8_t>(value);
     bda8(offset + 1) = static_cast<std::uint8_t>(value >> 8);
 }
+
+// The column of the cursor of a page (0-7); its row follows.
+std::uint16_t cursor_pos(std::uint8_t page) { return static_cast<std::uint16_t>(BDA_CURSOR_POS + 2 * page); }
 
 bool ega_class() { return pc.adapter == PcAdapter::VGA || pc.adapter == PcAdapter::EGA; }
 
@@ -204,14 +208,14 @@ void video(PcRegs &r)
         break;
     case 0x02:
         if (r.h.bh < 8) {
-            bda8(BDA_CURSOR_POS + 2 * r.h.bh) = r.h.dl;
-            bda8(BDA_CURSOR_POS + 2 * r.h.bh + 1) = r.h.dh;
+            bda8(cursor_pos(r.h.bh)) = r.h.dl;
+            bda8(cursor_pos(r.h.bh) + 1) = r.h.dh;
         }
         break;
     case 0x03:
         if (r.h.bh < 8) {
-            r.h.dl = bda8(BDA_CURSOR_POS + 2 * r.h.bh);
-            r.h.dh = bda8(BDA_CURSOR_POS + 2 * r.h.bh + 1);
+            r.h.dl = bda8(cursor_pos(r.h.bh));
+            r.h.dh = bda8(cursor_pos(r.h.bh) + 1);
         }
         r.h.ch = bda8(BDA_CURSOR_START);
         r.h.cl = bda8(BDA_CURSOR_END);
@@ -255,10 +259,52 @@ std::uint16_t take_key()
     return code;
 }
 
+constexpr long HUNDREDTH_NS = 10000000;
+constexpr long SECOND_NS = 1000000000;
+
 void nap()
 {
     timespec pause = {0, 1000000};
     nanosleep(&pause, nullptr);
+}
+
+// Nanoseconds until the local clock's next hundredth.
+long to_next_hundredth(const timespec &now) { return HUNDREDTH_NS - now.tv_nsec % HUNDREDTH_NS; }
+
+// Sleeps until the local clock's next hundredth: in the front end, which
+// takes input meanwhile, or here.
+void sleep_to_next_hundredth()
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    long left = to_next_hundredth(now);
+    if (pc.front_end->idle) {
+        pc.front_end->idle(static_cast<int>((left + 999) / 1000));
+        return;
+    }
+    timespec until = {now.tv_sec, now.tv_nsec + left};
+    if (until.tv_nsec >= SECOND_NS) {
+        until.tv_sec += 1;
+        until.tv_nsec -= SECOND_NS;
+    }
+    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &until, nullptr) == EINTR) {}
+}
+
+// A key poll that found nothing twice: the program can see nothing new
+// before a key or the clock's next hundredth.
+void wait_for_key_or_tick()
+{
+    if (pc.front_end->get_time) {
+        nap();  // a clock of the front end's own, whose ticks the machine cannot know
+        return;
+    }
+    if (!pc.front_end->pump_input) {
+        sleep_to_next_hundredth();
+        return;
+    }
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    pc.front_end->pump_input(static_cast<int>((to_next_hundredth(now) + 999999) / 1000000));
 }
 
 void keyboard(PcRegs &r)
@@ -285,9 +331,9 @@ void keyboard(PcRegs &r)
             pc.front_end->present();
         if (pc.front_end->pump_input)
             pc.front_end->pump_input(0);
+        if (pc.key_count == 0 && pc.last_poll_empty)
+            wait_for_key_or_tick();
         if (pc.key_count == 0) {
-            if (pc.last_poll_empty)
-                nap();
             pc.last_poll_empty = true;
             r.x.flags |= PC_FLAG_ZERO;
         } else {
@@ -316,17 +362,33 @@ void local_time(PcTime *out)
     out->hundredths = static_cast<std::uint8_t>(now.tv_nsec / 10000000);
 }
 
+void read_clock(PcTime *out)
+{
+    if (pc.front_end->get_time)
+        pc.front_end->get_time(out);
+    else
+        local_time(out);
+}
+
 void dos(PcRegs &r)
 {
     if (r.h.ah != 0x2C)
         return;
     PcTime now;
-    if (pc.front_end->get_time)
-        pc.front_end->get_time(&now);
-    else
-        local_time(&now);
-    if (pc.have_last_time && std::memcmp(&now, &pc.last_time, sizeof now) == 0)
-        nap();  // nothing new this hundredth: let the clock run on
+    read_clock(&now);
+    bool same = pc.have_last_time && std::memcmp(&now, &pc.last_time, sizeof now) == 0;
+    pc.same_time_reads = same ? pc.same_time_reads + 1 : 0;
+    // The first reading of a hundredth again is answered at once (a delay
+    // starts counting there); after that, nothing is new until the clock
+    // moves on.
+    if (pc.same_time_reads >= 2) {
+        if (pc.front_end->get_time)
+            nap();  // a clock of the front end's own, whose ticks the machine cannot know
+        else
+            sleep_to_next_hundredth();
+        read_clock(&now);
+        pc.same_time_reads = 0;
+    }
     pc.last_time = now;
     pc.have_last_time = true;
     if (pc.front_end->present)

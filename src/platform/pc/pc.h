@@ -20,6 +20,9 @@ union PcRegs {
 constexpr std::uint16_t PC_FLAG_ZERO = 0x0040;  // in PcWordRegs::flags
 
 // Software interrupts 10h (video), 16h (keyboard) and 21h (function 2Ch only).
+// A clock read that would give the same hundredth as the one before sleeps
+// until the next one; so does a key poll that finds nothing twice in a row,
+// unless a key comes first.
 void pc_int86(int number, const PcRegs *in, PcRegs *out);
 std::uint8_t pc_inportb(std::uint16_t port);
 void pc_outportb(std::uint16_t port, std::uint8_t value);
@@ -51,6 +54,10 @@ struct PcFrontEnd {
     // The speaker was gated on (1) or off (0) through port 61h, with the
     // timer channel 2 divisor in effect.
     void (*speaker)(int on, std::uint16_t divisor);
+    // Nothing new for the program until timeout_us from now (the clock's next
+    // hundredth): sleep that long, taking input and events meanwhile. Null:
+    // the machine sleeps by itself.
+    void (*idle)(int timeout_us) = nullptr;
 };
 void pc_attach_front_end(const PcFrontEnd *front_end);
 

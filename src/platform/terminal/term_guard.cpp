@@ -17,8 +17,6 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribu
 
 namespace {
 
-constexpr int RESET_MAX = 512;
-
 struct Guard {
     volatile sig_atomic_t active;  // the terminal is ours and must be given back
     int tty_in;
@@ -31,7 +29,7 @@ struct Guard {
     int real_err;
     int held_out;  // temporary files standing in for them
     int held_err;
-    char reset[RESET_MAX];
+    char reset[TERM_RESET_MAX];
     int reset_length;
     int wake_fd;
     volatile sig_atomic_t events;
@@ -263,7 +261,7 @@ void term_guard_write_all(int fd, const char *data, long length)
     }
 }
 
-void term_guard_begin(int tty_in, int tty_out, bool hold, bool hold_out)
+void term_guard_begin(int tty_in, int tty_out, TermHold hold)
 {
     guard.tty_in = tty_in;
     guard.tty_out = tty_out;
@@ -272,11 +270,11 @@ void term_guard_begin(int tty_in, int tty_out, bool hold, bool hold_out)
     guard.events = 0;
     guard.deferred_signal = 0;
     guard.in_output = 0;
-    if (hold) {
+    if (hold != TERM_HOLD_NONE) {
         std::fflush(stdout);
         std::fflush(stderr);
-        guard.held_out = hold_out ? make_held_file("braxol-stdout") : -1;
-        guard.held_err = make_held_file("braxol-stderr");
+        guard.held_out = (hold & TERM_HOLD_STDOUT) ? make_held_file("braxol-stdout") : -1;
+        guard.held_err = (hold & TERM_HOLD_STDERR) ? make_held_file("braxol-stderr") : -1;
         if (guard.held_out >= 0) {
             guard.real_out = fcntl(1, F_DUPFD_CLOEXEC, 3);
             dup2(guard.held_out, 1);
@@ -291,8 +289,8 @@ void term_guard_begin(int tty_in, int tty_out, bool hold, bool hold_out)
 
 void term_guard_set_reset(const char *bytes, int length)
 {
-    if (length > RESET_MAX)
-        length = RESET_MAX;
+    if (length > TERM_RESET_MAX)
+        length = TERM_RESET_MAX;
     // A handler must never send half an old and half a new string: the
     // ending signals wait until it is whole.
     sigset_t mask, old;
@@ -302,6 +300,8 @@ void term_guard_set_reset(const char *bytes, int length)
     guard.reset_length = length;
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
+
+void term_guard_send_reset() { term_guard_write_all(guard.tty_out, guard.reset, guard.reset_length); }
 
 void term_guard_install_signals(int wake_fd)
 {

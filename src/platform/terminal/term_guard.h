@@ -9,13 +9,26 @@ constexpr int TERM_EVENT_RESIZE = 1;    // SIGWINCH
 constexpr int TERM_EVENT_SUSPEND = 2;   // SIGTSTP (Ctrl-Z)
 constexpr int TERM_EVENT_CONTINUE = 4;  // SIGCONT
 
-// Saves the modes of tty_in and tty_out and, when hold is set, points
-// standard error and (with hold_out) standard output at temporary files
-// until the terminal is given back.
-void term_guard_begin(int tty_in, int tty_out, bool hold, bool hold_out = true);
+// Which standard streams term_guard_begin holds (points at temporary files
+// until the terminal is given back), to be written out then.
+enum TermHold : unsigned {
+    TERM_HOLD_NONE = 0,
+    TERM_HOLD_STDERR = 1,
+    TERM_HOLD_STDOUT = 2,
+    TERM_HOLD_BOTH = TERM_HOLD_STDERR | TERM_HOLD_STDOUT,
+};
+
+// The longest way out (term_guard_set_reset) kept.
+constexpr int TERM_RESET_MAX = 512;
+
+// Saves the modes of tty_in and tty_out and holds the streams that hold names.
+void term_guard_begin(int tty_in, int tty_out, TermHold hold);
 // The bytes that put the terminal back (attributes, cursor, screen), sent
-// before the saved modes are restored; prepared ahead, as a crash cannot build it.
+// before the saved modes are restored; prepared ahead, as a crash cannot
+// build it. At most TERM_RESET_MAX bytes are kept.
 void term_guard_set_reset(const char *bytes, int length);
+// Sends the prepared bytes to the terminal, outside a signal handler.
+void term_guard_send_reset();
 // Handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT and every other signal that
 // ends a process (restore, then die by the same signal), the crash signals (restore, then the default action), and
 // SIGWINCH, SIGTSTP, SIGCONT (events, with a byte written to wake_fd).

@@ -128,19 +128,6 @@ std::uint16_t alt_printable(std::uint8_t ch)
     return static_cast<std::uint16_t>(scan << 8);
 }
 
-// The Alt form of a key, for Esc followed by a key's own sequence.
-std::uint16_t with_alt(std::uint16_t code)
-{
-    for (const auto &row : named_codes)
-        for (std::uint16_t c : row)
-            if (c == code)
-                return row[M_ALT];
-    std::uint8_t ch = static_cast<std::uint8_t>(code);
-    if (ch >= 0x20 && ch < 0x7F)
-        return alt_printable(ch);
-    return code;
-}
-
 // Column of named_codes for an xterm modifier parameter (1 + shift 1, alt 2, ctrl 4, meta 8).
 int modifier_column(int param)
 {
@@ -364,7 +351,11 @@ std::uint16_t sequence_code(const TermKeys *keys, const std::uint8_t *seq, int l
     return seq[1] == '[' ? general_csi(seq, len) : general_ss3(keys, seq, len);
 }
 
-// Esc followed by one byte that starts no sequence.
+// Esc followed by one byte that starts no sequence: a two-byte key of the
+// terminal's own, or else the Esc key alone, and the byte then as the key it
+// is. Terminals and multiplexers (tmux's escape-time, GNU screen) send Esc
+// typed quickly before a key as one Alt-key sequence; no key of the program
+// is an Alt key, so the keys are taken as typed.
 int esc_pair(const TermKeys *keys, const std::uint8_t *buf, std::uint16_t *code)
 {
     for (int i = 0; i < keys->count; ++i)
@@ -372,17 +363,8 @@ int esc_pair(const TermKeys *keys, const std::uint8_t *buf, std::uint16_t *code)
             *code = keys->entries[i].code;
             return 2;
         }
-    std::uint8_t b = buf[1];
-    if (b >= 0x20 && b < 0x7F) {
-        *code = alt_printable(b);
-        return 2;
-    }
-    switch (b) {
-    case 0x7F: case 0x08: *code = named(K_BS, M_ALT); return 2;
-    case 0x0D: *code = named(K_ENTER, M_ALT); return 2;
-    case 0x09: *code = named(K_TAB, M_ALT); return 2;
-    default: *code = named(K_ESC, M_PLAIN); return 1;
-    }
+    *code = named(K_ESC, M_PLAIN);
+    return 1;
 }
 
 int decode_utf8(const TermKeys *keys, const std::uint8_t *buf, int len, bool timed_out, std::uint16_t *code)
@@ -485,27 +467,6 @@ int term_keys_decode(const TermKeys *keys, const std::uint8_t *buf, int len, boo
         *code = named(K_ESC, M_PLAIN);
         return 1;
     }
-    if (buf[1] == ESC) {
-        // Esc before a key's own sequence is Alt with that key (rxvt, screen).
-        if (len == 2 || ((buf[2] == '[' || buf[2] == 'O') && len == 3)) {
-            if (!timed_out)
-                return 0;
-            *code = named(K_ESC, M_PLAIN);
-            return 1;
-        }
-        if (buf[2] == '[' || buf[2] == 'O') {
-            int n = sequence_length(buf + 1, len - 1);
-            if (n == 0 && !timed_out)
-                return 0;
-            if (n > 0) {
-                std::uint16_t inner = sequence_code(keys, buf + 1, n);
-                *code = inner != 0 ? with_alt(inner) : 0;
-                return n + 1;
-            }
-        }
-        *code = named(K_ESC, M_PLAIN);
-        return 1;
-    }
     if (buf[1] != '[' && buf[1] != 'O')
         return esc_pair(keys, buf, code);
     int n = sequence_length(buf, len);
@@ -517,9 +478,9 @@ int term_keys_decode(const TermKeys *keys, const std::uint8_t *buf, int len, boo
         return -n;
     if (!timed_out)
         return 0;
-    if (len == 2) {  // Alt-[ or Alt-O typed on its own
-        *code = alt_printable(buf[1]);
-        return 2;
+    if (len == 2) {  // Esc, then [ or O
+        *code = named(K_ESC, M_PLAIN);
+        return 1;
     }
     return len;  // a sequence cut short: drop it whole rather than read it as keys
 }

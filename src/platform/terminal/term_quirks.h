@@ -10,10 +10,24 @@ enum class TermShapeWay : std::uint8_t {
     DECSCUSR,  // ESC [ n SP q, for a terminal known to honour it without saying so
 };
 
-// Ss where the entry has it; DECSCUSR for urxvt (by TERM), inside tmux
-// (tmux_env, the value of $TMUX, set and not empty, whatever TERM says) and
-// for xterm-compatible TERMs; otherwise NONE.
-TermShapeWay term_quirks_shape_way(const char *term_name, const char *tmux_env, bool entry_has_ss);
+// The multiplexers BRAXOL may run inside, as their environment variables
+// say: each passes DECSCUSR on, whatever TERM says.
+struct TermMultiplexer {
+    const char *tmux;  // $TMUX
+    const char *sty;   // $STY (GNU screen)
+};
+
+// Ss where the entry has it; DECSCUSR inside tmux or GNU screen (a variable
+// of multiplexer set and not empty) and for the families known to honour it
+// (xterm, urxvt); otherwise NONE.
+TermShapeWay term_quirks_shape_way(const char *term_name, TermMultiplexer multiplexer, bool entry_has_ss);
+
+// The DECSCUSR sequence that gives back the terminal's own cursor shape,
+// for an entry without Se: inside a multiplexer its default (ESC [0 q, which
+// the multiplexer passes on or answers by its own setting), else the shape
+// the family starts with (a steady block for xterm and urxvt, which take
+// ESC [0 q as a blinking one), else ESC [0 q.
+const char *term_quirks_shape_reset(const char *term_name, TermMultiplexer multiplexer);
 
 // Whether the arrows of the terminal's line-drawing set are known to be
 // arrows. Elsewhere (tmux and GNU screen show them as '-' and '.') the

@@ -2,6 +2,7 @@
 #include "platform/terminal/term_screen.h"
 
 #include <algorithm>
+#include <cstdio>
 
 TermLayout term_screen_layout(int term_rows, int term_columns, int pc_rows, int pc_columns)
 {
@@ -11,6 +12,16 @@ TermLayout term_screen_layout(int term_rows, int term_columns, int pc_rows, int 
     l.top = std::max(0, (term_rows - pc_rows) / 2);
     l.left = std::max(0, (term_columns - pc_columns) / 2);
     return l;
+}
+
+bool term_screen_notice(int term_rows, int term_columns, int pc_rows, int pc_columns, char *out, std::size_t size)
+{
+    int rows_needed = pc_rows > 1 ? pc_rows - 1 : pc_rows;
+    if (term_rows >= rows_needed && term_columns >= pc_columns)
+        return false;
+    std::snprintf(out, size, "BRAXOL needs %dx%d; this terminal is %dx%d", pc_columns, rows_needed, term_columns,
+                  term_rows);
+    return true;
 }
 
 TermCursor term_screen_cursor(const PcVideoState *video, const TermLayout *layout)

@@ -1,5 +1,6 @@
 // Where the emulated screen sits in the terminal and how its cursor is shown.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/pc/pc.h"
@@ -15,6 +16,12 @@ struct TermLayout {
 
 // Centred in a larger terminal; cut at the right and bottom in a smaller one.
 TermLayout term_screen_layout(int term_rows, int term_columns, int pc_rows, int pc_columns);
+
+// Whether a terminal of term_rows x term_columns is too small to show every
+// item of a pc_rows x pc_columns screen: it needs the whole width and every
+// row but the last, which BRAXOL's screens leave free (80x24 for 80x25).
+// When it is, out gets the one-line notice that says so, cut to size.
+bool term_screen_notice(int term_rows, int term_columns, int pc_rows, int pc_columns, char *out, std::size_t size);
 
 enum class TermCursor : std::uint8_t { HIDDEN, UNDERLINE, LOWER_HALF, BLOCK, MIDDLE };
 

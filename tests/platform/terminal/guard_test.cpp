@@ -80,7 +80,7 @@ protected:
     // In the child: takes the terminal and puts it in the program's modes.
     void take_terminal(bool hold = false)
     {
-        term_guard_begin(tty, tty, hold);
+        term_guard_begin(tty, tty, hold ? TERM_HOLD_BOTH : TERM_HOLD_NONE);
         termios t = before;
         t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
         t.c_iflag &= ~static_cast<tcflag_t>(IXON);
@@ -109,7 +109,7 @@ protected:
                 wrote = true;
         }
         fcntl(tty, F_SETFL, fcntl(tty, F_GETFL) & ~O_NONBLOCK);
-        term_guard_set_reset(block, 512);
+        term_guard_set_reset(block, TERM_RESET_MAX);
         term_guard_install_signals(-1);
         sigset_t all, old;
         sigfillset(&all);

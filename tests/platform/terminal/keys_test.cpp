@@ -41,7 +41,8 @@ std::vector<Key> decode(const TermKeys &keys, const std::string &bytes)
 std::string shown(const std::string &bytes)
 {
     std::string s;
-    for (unsigned char c : bytes) {
+    for (char byte : bytes) {
+        auto c = static_cast<unsigned char>(byte);
         if (c == 0x1B)
             s += "\\e";
         else if (c < 0x20 || c >= 0x7F) {
@@ -99,7 +100,7 @@ TEST_F(Keys, EscAloneAfterTheDelayAndNeverSplitFromItsSequence)
     EXPECT_EQ(term_keys_decode(&keys, esc, 1, false, &code), 0) << "Esc waits for the delay";
     EXPECT_EQ(term_keys_decode(&keys, esc, 1, true, &code), 1);
     EXPECT_KEY(code, KEY_ESC);
-    const char *prefixes[] = {"\x1b[", "\x1b[1", "\x1b[1;", "\x1b[1;5", "\x1bO", "\x1b[[", "\x1b\x1b", "\x1b\x1b["};
+    const char *prefixes[] = {"\x1b[", "\x1b[1", "\x1b[1;", "\x1b[1;5", "\x1bO", "\x1b[["};
     for (const char *p : prefixes) {
         const auto *b = reinterpret_cast<const std::uint8_t *>(p);
         EXPECT_EQ(term_keys_decode(&keys, b, static_cast<int>(std::strlen(p)), false, &code), 0)
@@ -108,10 +109,8 @@ TEST_F(Keys, EscAloneAfterTheDelayAndNeverSplitFromItsSequence)
     expect_keys(keys, {
         {"\x1b", {KEY_ESC}},
         {"\x1b\x1b", {KEY_ESC, KEY_ESC}},
-        {"\x1bx", {0x2D00}},              // Alt-X as the terminal's Esc prefix
-        {"\x1b" "1", {KEY_ALT_1}},        // Alt-1
-        {"\x1b[", {0x1A00}},              // Alt-[ typed alone
-        {"\x1bO", {0x1800}},              // Alt-O typed alone
+        {"\x1b[", {KEY_ESC, 0x1A5B}},     // Esc, then [ alone
+        {"\x1bO", {KEY_ESC, 0x184F}},     // Esc, then O alone
         {"\x1b[1;", {}},                  // a sequence cut short is dropped, not typed
         {"\x1b[1\x01", {0x1E01}},         // a broken sequence is dropped up to the stray byte
         {"\x1b[99~", {}},                 // well formed but no key
@@ -119,8 +118,38 @@ TEST_F(Keys, EscAloneAfterTheDelayAndNeverSplitFromItsSequence)
         {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15~", {}},  // too long to read: dropped with its final byte
         {"\x1b[A\x1b[B", {KEY_UP, KEY_DOWN}},
         {"a\x1b[Cb", {0x1E61, KEY_RIGHT, 0x3062}},
-        {"\x1b\x1b[D", {KEY_ALT_LEFT}},   // Alt-Left as Esc before Left (rxvt)
     });
+}
+
+// Esc typed quickly before another key reaches the program as one Alt-key
+// sequence (tmux's escape-time, GNU screen): no key of the program is an
+// Alt key, so both keys are taken as typed. Sequences of keys stay whole.
+TEST_F(Keys, EscBeforeAKeyIsEscThenTheKey)
+{
+    expect_keys(keys, {
+        {"\x1b\r", {KEY_ESC, KEY_ENTER}},
+        {"\x1bx", {KEY_ESC, 0x2D78}},
+        {"\x1b" "1", {KEY_ESC, 0x0231}},
+        {"\x1b ", {KEY_ESC, 0x3920}},
+        {"\x1b\t", {KEY_ESC, KEY_TAB}},
+        {"\x1b\x7f", {KEY_ESC, KEY_BACKSPACE}},
+        {"\x1b\x01", {KEY_ESC, 0x1E01}},
+        {"\x1b\x1b", {KEY_ESC, KEY_ESC}},
+        {"\x1b\x1b\r", {KEY_ESC, KEY_ESC, KEY_ENTER}},
+        {"\x1b\x1b[D", {KEY_ESC, KEY_LEFT}},
+        {"\x1b\x1bOA", {KEY_ESC, KEY_UP}},
+        {"\x1b\xc3\xa9", {KEY_ESC, 0x0082}},
+        {"\x1b[1;3D", {KEY_ALT_LEFT}},      // the terminal's own Alt-Left stays whole
+        {"\x1b[13;3u", {KEY_ALT_ENTER}},
+    });
+    // The first Esc of two is taken at once: the second starts a key of its own.
+    std::uint16_t code = 0;
+    const std::uint8_t two[] = {0x1B, 0x1B};
+    EXPECT_EQ(term_keys_decode(&keys, two, 2, false, &code), 1);
+    EXPECT_KEY(code, KEY_ESC);
+    // A two-byte key of the terminal's own is that key.
+    ASSERT_TRUE(term_keys_add(&keys, "\x1bz", KEY_F12));
+    expect_keys(keys, {{"\x1bz", {KEY_F12}}, {"\x1by", {KEY_ESC, 0x1579}}});
 }
 
 TEST_F(Keys, XtermTmuxAndScreen)

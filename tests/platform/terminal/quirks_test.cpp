@@ -6,37 +6,46 @@
 
 namespace {
 
-TEST(Quirks, CursorShapeWay)
+TEST(Quirks, CursorShapeWayAndReset)
 {
     using W = TermShapeWay;
     const char *tmux = "/tmp/tmux-0/default,4242,0";
+    const char *sty = "4242.pts-0.host";
+    const char *steady = "\x1b[2 q";
+    const char *own = "\x1b[0 q";
     const struct {
         const char *term;
-        const char *tmux_env;
+        TermMultiplexer multiplexer;
         bool has_ss;
         W way;
+        const char *reset;  // where the entry has no Se
     } cases[] = {
-        {"xterm-256color", nullptr, true, W::TERMINFO},
-        {"tmux-256color", tmux, true, W::TERMINFO},
-        {"screen-256color", tmux, false, W::DECSCUSR},  // tmux, whatever TERM says
-        {"screen", tmux, false, W::DECSCUSR},
-        {"vt100", tmux, false, W::DECSCUSR},
-        {"rxvt-unicode", nullptr, false, W::DECSCUSR},
-        {"rxvt-unicode-256color", nullptr, false, W::DECSCUSR},
-        {"xterm", nullptr, false, W::DECSCUSR},
-        {"xterm-16color", nullptr, false, W::DECSCUSR},
-        {"screen", nullptr, false, W::NONE},  // GNU screen drops the sequence
-        {"screen-256color", "", false, W::NONE},
-        {"rxvt", nullptr, false, W::NONE},
-        {"xtermish", nullptr, false, W::NONE},
-        {"linux", nullptr, false, W::NONE},
-        {"vt220", nullptr, false, W::NONE},
-        {nullptr, nullptr, false, W::NONE},
+        {"xterm-256color", {nullptr, nullptr}, true, W::TERMINFO, steady},
+        {"tmux-256color", {tmux, nullptr}, true, W::TERMINFO, own},
+        {"screen-256color", {tmux, nullptr}, false, W::DECSCUSR, own},  // tmux, whatever TERM says
+        {"screen", {tmux, nullptr}, false, W::DECSCUSR, own},
+        {"vt100", {tmux, nullptr}, false, W::DECSCUSR, own},
+        {"screen", {nullptr, sty}, false, W::DECSCUSR, own},  // GNU screen passes it on
+        {"screen-256color", {nullptr, sty}, false, W::DECSCUSR, own},
+        {"xterm", {nullptr, sty}, false, W::DECSCUSR, own},  // the terminal outside is not known
+        {"rxvt-unicode", {nullptr, nullptr}, false, W::DECSCUSR, steady},
+        {"rxvt-unicode-256color", {nullptr, nullptr}, false, W::DECSCUSR, steady},
+        {"xterm", {nullptr, nullptr}, false, W::DECSCUSR, steady},
+        {"xterm-16color", {nullptr, nullptr}, false, W::DECSCUSR, steady},
+        {"screen", {nullptr, nullptr}, false, W::NONE, own},  // outside a multiplexer: not known
+        {"screen-256color", {"", ""}, false, W::NONE, own},
+        {"rxvt", {nullptr, nullptr}, false, W::NONE, own},
+        {"xtermish", {nullptr, nullptr}, false, W::NONE, own},
+        {"linux", {nullptr, nullptr}, false, W::NONE, own},
+        {"vt220", {nullptr, nullptr}, false, W::NONE, own},
+        {nullptr, {nullptr, nullptr}, false, W::NONE, own},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << (c.term ? c.term : "(unset)")
-                                        << " TMUX=" << (c.tmux_env ? c.tmux_env : "-"));
-        EXPECT_EQ(term_quirks_shape_way(c.term, c.tmux_env, c.has_ss), c.way);
+                                        << " TMUX=" << (c.multiplexer.tmux ? c.multiplexer.tmux : "-")
+                                        << " STY=" << (c.multiplexer.sty ? c.multiplexer.sty : "-"));
+        EXPECT_EQ(term_quirks_shape_way(c.term, c.multiplexer, c.has_ss), c.way);
+        EXPECT_STREQ(term_quirks_shape_reset(c.term, c.multiplexer), c.reset);
     }
 }
 

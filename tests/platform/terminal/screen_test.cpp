@@ -26,6 +26,29 @@ TEST(ScreenLayout, CentredWhenLargerCutWhenSmaller)
     }
 }
 
+// Every row but the PC's last, and the whole width: a smaller terminal gets the notice.
+TEST(ScreenLayout, NoticeBelowTheSmallestSize)
+{
+    const struct {
+        int term_rows, term_cols;
+        const char *notice;  // null: none
+    } cases[] = {
+        {25, 80, nullptr},
+        {24, 80, nullptr},
+        {30, 100, nullptr},
+        {23, 80, "BRAXOL needs 80x24; this terminal is 80x23"},
+        {24, 79, "BRAXOL needs 80x24; this terminal is 79x24"},
+        {20, 60, "BRAXOL needs 80x24; this terminal is 60x20"},
+        {1, 1, "BRAXOL needs 80x24; this terminal is 1x1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.term_cols << "x" << c.term_rows);
+        char text[64] = "unchanged";
+        EXPECT_EQ(term_screen_notice(c.term_rows, c.term_cols, 25, 80, text, sizeof text), c.notice != nullptr);
+        EXPECT_STREQ(text, c.notice != nullptr ? c.notice : "unchanged");
+    }
+}
+
 // The shapes the driver sets on each adapter come out as the matching terminal shapes.
 TEST(ScreenCursor, DriverShapesOnEveryAdapter)
 {
