@@ -13,9 +13,9 @@
 #include "generator/messages.h"
 #include "generator/output.h"
 #include "generator/unix_deps.h"
-#include "generator/unix_scan.h"
 #include "generator/unix_output.h"
 #include "generator/unix_rerun.h"
+#include "generator/unix_scan.h"
 #include "generator/unix_targets.h"
 
 const MakeSettings unix_default_settings = {

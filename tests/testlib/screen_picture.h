@@ -63,7 +63,7 @@ inline std::u32string code_points(const std::string &text)
     for (std::size_t i = 0; i < text.size();) {
         auto b = static_cast<unsigned char>(text[i]);
         int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-        char32_t c = more == 0 ? b : b & (0x3F >> more);
+        char32_t c = more == 0 ? b : static_cast<char32_t>(b & (0x3F >> more));
         std::size_t k = 1;
         for (; k <= static_cast<std::size_t>(more) && i + k < text.size(); ++k)
             c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);

@@ -103,7 +103,7 @@ int native_char_height(std::uint8_t mode)
 {
     switch (pc.adapter) {
     case PcAdapter::CGA: return 8;
-    case PcAdapter::MONO: return 14;
+    case PcAdapter::MONO:
     case PcAdapter::EGA: return 14;
     case PcAdapter::VGA: return mode == 7 ? 14 : 16;
     }

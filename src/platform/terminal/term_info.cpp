@@ -25,7 +25,10 @@ int collect(int c)
 
 // tigetstr and the capability variables hold null for a capability the
 // terminal lacks, and -1 for a name that is no string capability.
-bool present(const char *s) { return s != nullptr && s != reinterpret_cast<const char *>(-1); }
+bool present(const char *s)
+{
+    return s != nullptr && s != reinterpret_cast<const char *>(-1);  // NOLINT(performance-no-int-to-ptr): curses' mark
+}
 
 // Appends the expanded string s to out; false when it does not fit.
 bool append(const char *s, char *out, int size, int *length)

@@ -50,7 +50,7 @@ int term_screen_cursor_style(TermCursor shape)
     // half-cell insert cursor, which terminals cannot draw.
     switch (shape) {
     case TermCursor::BLOCK: return 1;
-    case TermCursor::LOWER_HALF: return 5;
+    case TermCursor::LOWER_HALF:
     case TermCursor::MIDDLE: return 5;
     case TermCursor::UNDERLINE: return 3;
     case TermCursor::HIDDEN: break;
