@@ -1,6 +1,6 @@
 // Fuzz target for cli_parse: the input split at its zero bytes into the
 // arguments after the program's name. The answer must be the one a model of
-// the options gives (--help, --version, --unix, long names by any unique
+// the options gives (--help, --version, --unix, --defaults, long names by any unique
 // prefix, -h and -V, "--" ending the options, every operand refused), the
 // texts must go where cli.h says, argv must be left as it was, and a second
 // call on the same arguments must answer the same.
@@ -27,18 +27,20 @@ struct Expected {
     int status;
     bool unix_format;
     const char *text;  // the start of what goes to out: "Usage: ", "braxol ", or nullptr
+    bool defaults = false;
 };
 
 // The options the model knows, as cli.h lists them.
-const char *const LONG_NAMES[] = {"help", "version", "unix"};
+const char *const LONG_NAMES[] = {"help", "version", "unix", "defaults"};
 
 Expected model(const std::vector<std::string> &args)
 {
     bool unix_format = false;
+    bool defaults = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         if (a == "--")
-            return i + 1 == args.size() ? Expected{CLI_RUN, unix_format, nullptr}
+            return i + 1 == args.size() ? Expected{CLI_RUN, unix_format, nullptr, defaults}
                                         : Expected{CLI_EXIT_USAGE, false, nullptr};
         if (a.size() < 2 || a[0] != '-')
             return {CLI_EXIT_USAGE, false, nullptr};  // an operand
@@ -63,7 +65,10 @@ Expected model(const std::vector<std::string> &args)
                 return {0, unix_format, "Usage: braxol "};
             if (std::strcmp(chosen, "version") == 0)
                 return {0, unix_format, "braxol "};
-            unix_format = true;
+            if (std::strcmp(chosen, "defaults") == 0)
+                defaults = true;
+            else
+                unix_format = true;
             continue;
         }
         for (std::size_t k = 1; k < a.size(); ++k) {
@@ -74,7 +79,7 @@ Expected model(const std::vector<std::string> &args)
             return {CLI_EXIT_USAGE, false, nullptr};
         }
     }
-    return {CLI_RUN, unix_format, nullptr};
+    return {CLI_RUN, unix_format, nullptr, defaults};
 }
 
 struct Answer {
@@ -103,7 +108,7 @@ Answer parse(std::vector<char *> &argv)
     std::FILE *err = open_memstream(&err_buffer, &err_size);
     check(out != nullptr && err != nullptr);
     Answer a{};
-    a.options = CliOptions{false};
+    a.options = CliOptions{false, false};
     a.status = cli_parse(static_cast<int>(argv.size() - 1), argv.data(), &a.options, out, err);
     a.out = stream_text(out, out_buffer, out_size);
     a.err = stream_text(err, err_buffer, err_size);
@@ -138,6 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(first.status == expected.status);
     if (first.status != CLI_EXIT_USAGE)
         check(first.options.unix_format == expected.unix_format);
+    if (first.status == CLI_RUN)
+        check(first.options.defaults == expected.defaults);
     if (expected.text != nullptr) {
         check(starts_with(first.out, expected.text) && first.out.back() == '\n' && first.err.empty());
     } else if (first.status == CLI_RUN) {
@@ -158,5 +165,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Answer second = parse(argv);
     check(second.status == first.status && second.out == first.out && second.err == first.err);
     check(second.options.unix_format == first.options.unix_format);
+    check(second.options.defaults == first.options.defaults);
     return 0;
 }
