@@ -1,5 +1,5 @@
 // The terminal's way back on every exit: saved modes, a prepared reset
-// string, held standard streams, and the signal handlers that use them.
+// string and held standard streams (the signal handlers are in term_signals.cpp).
 #include "platform/terminal/term_guard.h"
 
 #include <cerrno>
@@ -12,13 +12,14 @@
 #include <termios.h>
 #include <unistd.h>
 
-// Present in sanitizer builds: lets a sanitizer's report end restore the terminal too.
-extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+#include "platform/terminal/term_guard_state.h"
+
+using term_guard_state::block_ending_signals;
+using term_guard_state::shared;
 
 namespace {
 
 struct Guard {
-    volatile sig_atomic_t active;  // the terminal is ours and must be given back
     int tty_in;
     int tty_out;
     termios saved_in;
@@ -31,16 +32,9 @@ struct Guard {
     int held_err;
     char reset[TERM_RESET_MAX];
     int reset_length;
-    int wake_fd;
-    volatile sig_atomic_t events;
-    volatile sig_atomic_t in_output;
-    volatile sig_atomic_t deferred_signal;
-    const char *volatile crash_line;  // term_guard_crash_exit
-    int crash_status;
 };
 
-Guard guard = {.active = 0,
-               .tty_in = -1,
+Guard guard = {.tty_in = -1,
                .tty_out = -1,
                .saved_in = {},
                .saved_out = {},
@@ -51,29 +45,9 @@ Guard guard = {.active = 0,
                .held_out = -1,
                .held_err = -1,
                .reset = {},
-               .reset_length = 0,
-               .wake_fd = -1,
-               .events = 0,
-               .in_output = 0,
-               .deferred_signal = 0,
-               .crash_line = nullptr,
-               .crash_status = 0};
-
-// Every signal whose default action ends the process, the crash signals aside.
-const int fatal_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
-                             SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
-const int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-
-char alt_stack[64 * 1024];
+               .reset_length = 0};
 
 void (*volatile cleanup_proc)() = nullptr;  // term_guard_set_cleanup
-
-void run_cleanup()
-{
-    void (*proc)() = cleanup_proc;
-    if (proc != nullptr)
-        proc();
-}
 
 // Copies what a held file got to fd.
 void copy_held(int held, int fd)
@@ -137,116 +111,16 @@ void restore_modes()
         tcsetattr(guard.tty_in, TCSANOW, &guard.saved_in);
 }
 
-void wake()
-{
-    if (guard.wake_fd >= 0) {
-        char b = 0;
-        ssize_t ignored = write(guard.wake_fd, &b, 1);
-        (void)ignored;
-    }
-}
-
-void on_event(int sig)
-{
-    int saved_errno = errno;
-    if (sig == SIGWINCH)
-        guard.events = guard.events | TERM_EVENT_RESIZE;
-    else if (sig == SIGTSTP)
-        guard.events = guard.events | TERM_EVENT_SUSPEND;
-    else if (sig == SIGCONT)
-        guard.events = guard.events | TERM_EVENT_CONTINUE;
-    wake();
-    errno = saved_errno;
-}
-
-void on_fatal(int sig)
-{
-    if (guard.in_output) {
-        guard.deferred_signal = sig;
-        return;
-    }
-    term_guard_die(sig);
-}
-
-struct sigaction crash_previous[sizeof crash_signals / sizeof crash_signals[0]];
-bool crash_handled;  // on_crash is installed and crash_previous holds what it replaced
-bool fatal_handled[sizeof fatal_signals / sizeof fatal_signals[0]];  // not left ignored
-bool suspend_handled;  // Ctrl-Z was not ignored by whoever started the program
-
-void drop_held_errors()
-{
-    if (guard.held_err >= 0 && ftruncate(guard.held_err, 0) == 0)
-        lseek(guard.held_err, 0, SEEK_SET);
-}
-
-void on_crash(int sig, siginfo_t *info, void *)
-{
-    run_cleanup();
-    if (guard.crash_line != nullptr) {
-        drop_held_errors();
-        term_guard_restore_raw();
-        term_guard_write_all(2, guard.crash_line, static_cast<long>(std::strlen(guard.crash_line)));
-        _exit(guard.crash_status);
-    }
-    term_guard_restore_raw();
-    // Hand the signal to whoever had it before (the default action, or a
-    // sanitizer's report): a fault repeats on return, a sent signal is resent.
-    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
-        if (crash_signals[i] == sig)
-            sigaction(sig, &crash_previous[i], nullptr);
-    if (info == nullptr || info->si_code <= 0 || sig == SIGABRT || sig == SIGTRAP || sig == SIGSYS)
-        raise(sig);
-}
-
-void set_handler(int sig, void (*handler)(int), int flags)
-{
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sa.sa_handler = handler;
-    sa.sa_flags = flags;
-    sigemptyset(&sa.sa_mask);
-    sigaction(sig, &sa, nullptr);
-}
-
-// While one handler gives the terminal back, another ending signal waits:
-// it would otherwise end the process before the modes are restored.
-void block_ending_signals(sigset_t *mask)
-{
-    sigemptyset(mask);
-    for (int sig : fatal_signals)
-        sigaddset(mask, sig);
-}
-
-void install_crash_handlers()
-{
-    if (crash_handled)
-        return;
-    stack_t ss;
-    std::memset(&ss, 0, sizeof ss);
-    ss.ss_sp = alt_stack;
-    ss.ss_size = sizeof alt_stack;
-    sigaltstack(&ss, nullptr);
-    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i) {
-        struct sigaction sa;
-        std::memset(&sa, 0, sizeof sa);
-        sa.sa_sigaction = on_crash;
-        sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
-        block_ending_signals(&sa.sa_mask);
-        sigaction(crash_signals[i], &sa, &crash_previous[i]);
-    }
-    crash_handled = true;
-}
-
-void remove_crash_handlers()
-{
-    if (!crash_handled)
-        return;
-    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
-        sigaction(crash_signals[i], &crash_previous[i], nullptr);
-    crash_handled = false;
-}
-
 }  // namespace
+
+term_guard_state::Shared term_guard_state::shared = {.active = 0, .events = 0, .in_output = 0, .deferred_signal = 0};
+
+void term_guard_state::run_cleanup()
+{
+    void (*proc)() = cleanup_proc;
+    if (proc != nullptr)
+        proc();
+}
 
 void term_guard_write_all(int fd, const char *data, long length)
 {
@@ -267,9 +141,9 @@ void term_guard_begin(int tty_in, int tty_out, TermHold hold)
     guard.tty_out = tty_out;
     guard.have_out = tcgetattr(tty_out, &guard.saved_out) == 0;
     guard.have_in = tty_in != tty_out && tcgetattr(tty_in, &guard.saved_in) == 0;
-    guard.events = 0;
-    guard.deferred_signal = 0;
-    guard.in_output = 0;
+    shared.events = 0;
+    shared.deferred_signal = 0;
+    shared.in_output = 0;
     if (hold != TERM_HOLD_NONE) {
         std::fflush(stdout);
         std::fflush(stderr);
@@ -284,7 +158,7 @@ void term_guard_begin(int tty_in, int tty_out, TermHold hold)
             dup2(guard.held_err, 2);
         }
     }
-    guard.active = 1;
+    shared.active = 1;
 }
 
 void term_guard_set_reset(const char *bytes, int length)
@@ -303,137 +177,55 @@ void term_guard_set_reset(const char *bytes, int length)
 
 void term_guard_send_reset() { term_guard_write_all(guard.tty_out, guard.reset, guard.reset_length); }
 
-void term_guard_install_signals(int wake_fd)
+void term_guard_drop_held_errors()
 {
-    guard.wake_fd = wake_fd;
-    install_crash_handlers();
-    for (std::size_t i = 0; i < sizeof fatal_signals / sizeof fatal_signals[0]; ++i) {
-        // A signal the process was started ignoring (nohup) stays ignored.
-        struct sigaction sa;
-        fatal_handled[i] = sigaction(fatal_signals[i], nullptr, &sa) != 0 || sa.sa_handler != SIG_IGN;
-        if (!fatal_handled[i])
-            continue;
-        std::memset(&sa, 0, sizeof sa);
-        sa.sa_handler = on_fatal;
-        block_ending_signals(&sa.sa_mask);
-        sigaction(fatal_signals[i], &sa, nullptr);
-    }
-    if (__sanitizer_set_death_callback != nullptr)
-        __sanitizer_set_death_callback(term_guard_restore_raw);
-    set_handler(SIGWINCH, on_event, SA_RESTART);
-    // A parent that ignores Ctrl-Z for us has no job control to continue us.
-    struct sigaction tstp;
-    suspend_handled = sigaction(SIGTSTP, nullptr, &tstp) != 0 || tstp.sa_handler != SIG_IGN;
-    if (suspend_handled)
-        set_handler(SIGTSTP, on_event, SA_RESTART);
-    set_handler(SIGCONT, on_event, SA_RESTART);
+    if (guard.held_err >= 0 && ftruncate(guard.held_err, 0) == 0)
+        lseek(guard.held_err, 0, SEEK_SET);
 }
 
-void term_guard_crash_exit(const char *line, int status)
-{
-    guard.crash_status = status;
-    guard.crash_line = line;
-    if (line != nullptr)
-        install_crash_handlers();
-    else if (!guard.active)
-        remove_crash_handlers();
-}
-
-void term_guard_drop_held_errors() { drop_held_errors(); }
-
-bool term_guard_active() { return guard.active != 0; }
+bool term_guard_active() { return shared.active != 0; }
 
 void term_guard_finish()
 {
-    if (!guard.active)
+    if (!shared.active)
         return;
     // An ending signal meanwhile waits until the held output is out: its
     // handler would find nothing left to do and end the process at once.
     sigset_t mask, old;
     block_ending_signals(&mask);
     sigprocmask(SIG_BLOCK, &mask, &old);
-    guard.active = 0;
+    shared.active = 0;
     restore_modes();
     std::fflush(stdout);
     std::fflush(stderr);
     release_streams();
-    for (std::size_t i = 0; i < sizeof fatal_signals / sizeof fatal_signals[0]; ++i)
-        if (fatal_handled[i]) {
-            set_handler(fatal_signals[i], SIG_DFL, 0);
-            fatal_handled[i] = false;
-        }
-    if (guard.crash_line == nullptr)
-        remove_crash_handlers();
-    if (suspend_handled)
-        set_handler(SIGTSTP, SIG_DFL, 0);
-    set_handler(SIGWINCH, SIG_DFL, 0);
-    set_handler(SIGCONT, SIG_DFL, 0);
+    term_guard_state::remove_signals();
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void term_guard_restore_raw()
 {
-    if (!guard.active)
+    if (!shared.active)
         return;
-    guard.active = 0;
+    shared.active = 0;
     term_guard_write_all(guard.tty_out, guard.reset, guard.reset_length);
     restore_modes();
     release_streams();
 }
 
-void term_guard_die(int sig)
-{
-    term_guard_restore_raw();
-    run_cleanup();
-    set_handler(sig, SIG_DFL, 0);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    raise(sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    _exit(128 + sig);  // only if the signal could not end the process
-}
-
-void term_guard_output_begin() { guard.in_output = 1; }
+void term_guard_output_begin() { shared.in_output = 1; }
 
 void term_guard_output_end()
 {
-    guard.in_output = 0;
-    if (guard.deferred_signal) {
+    shared.in_output = 0;
+    if (shared.deferred_signal) {
         // Outside a handler the streams' buffers can still go with the held text.
         std::fflush(stdout);
         std::fflush(stderr);
-        term_guard_die(guard.deferred_signal);
+        term_guard_die(shared.deferred_signal);
     }
 }
 
-int term_guard_take_events()
-{
-    if (guard.events == 0)
-        return 0;  // the common case, read without blocking signals
-    sigset_t set, old;
-    sigemptyset(&set);
-    sigaddset(&set, SIGWINCH);
-    sigaddset(&set, SIGTSTP);
-    sigaddset(&set, SIGCONT);
-    sigprocmask(SIG_BLOCK, &set, &old);
-    int events = guard.events;
-    guard.events = 0;
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-    return events;
-}
-
 void term_guard_restore_modes() { restore_modes(); }
-
-void term_guard_stop_self()
-{
-    set_handler(SIGTSTP, SIG_DFL, 0);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(SIGTSTP);
-    set_handler(SIGTSTP, on_event, SA_RESTART);
-}
 
 void term_guard_set_cleanup(void (*proc)()) { cleanup_proc = proc; }
