@@ -2,9 +2,10 @@
 pseudo-terminal and gives the characters of the screen, so that a run's
 screens can be set beside those of another run.
 
-It knows what curses sends under the terminal types of xterm, tmux and GNU
-screen: cursor addressing and relative moves, erase in line and display,
-insert and delete of characters and lines, SGR (parsed, not kept: only the
+It knows what curses sends under the terminal types of xterm, tmux, GNU
+screen, urxvt and the Linux console: cursor addressing and relative moves,
+erase in line and display, insert and delete of characters and lines, the
+repeat of the last character (REP), SGR (parsed, not kept: only the
 characters are compared), the alternate screen, a scrolling region, the DEC
 line-drawing set, autowrap with the pending wrap of the last column, and
 UTF-8 text. Whatever else it meets it does not guess at: each unknown
@@ -32,7 +33,7 @@ DEC_GRAPHICS = str.maketrans(dict(zip(
     "`abcdefghijklmnopqrstuvwxyz{|}~",
     "◆▒␉␌␍␊°±␤␋┘┐┌└┼⎺⎻─⎼⎽├┤┴┬│≤≥π≠£·")))
 
-SGR_SIMPLE = set(range(0, 10)) | set(range(21, 30)) | set(range(30, 38)) | {39} | set(range(40, 48)) | {49} \
+SGR_SIMPLE = set(range(0, 11)) | set(range(21, 30)) | set(range(30, 38)) | {39} | set(range(40, 48)) | {49} \
     | {53, 55} | set(range(90, 98)) | set(range(100, 108))
 IGNORED_MODES = {4: None, 34: None}                      # insert mode is kept apart, 34: cursor visibility
 IGNORED_PRIVATE = {1, 12, 25, 1000, 1002, 1003, 1004, 1005, 1006, 1015, 2004}  # keys, cursor, mouse, paste
@@ -54,6 +55,7 @@ class Terminal:
         self.saved = (0, 0, ["B", "B"], 0)
         self.unknown = collections.Counter()
         self.tail = b""
+        self.last = None  # the last character written, for REP
         self.seen = None  # with a set a row: every state of each row the cursor left
 
     def _blank_grid(self):
@@ -105,6 +107,11 @@ class Terminal:
             text = raw.decode("utf-8", "replace")
         if self.charsets[self.shifted] == "0":
             text = text.translate(DEC_GRAPHICS)
+        self._write(text)
+
+    def _write(self, text):
+        if text:
+            self.last = text[-1]
         while text:
             if self.pending_wrap:
                 self.pending_wrap = False
@@ -213,6 +220,8 @@ class Terminal:
             if private == "?" and final in "hl":
                 for mode in values:
                     self._private_mode(mode, final == "h", raw)
+            elif private == "?" and final == "c":
+                pass  # the Linux console's cursor shape
             else:
                 self.unknown[repr(raw)] += 1
             return
@@ -258,6 +267,11 @@ class Terminal:
                 (self._scroll_down if final == "L" else self._scroll_up)(first)
                 self.top = top
             self._move(self.row, 0)
+        elif final == "b":
+            if self.last is None:
+                self.unknown[repr(raw)] += 1
+            else:
+                self._write(self.last * first)
         elif final == "S":
             self._scroll_up(first)
         elif final == "T":

@@ -45,6 +45,7 @@ class Emulation(unittest.TestCase):
         ("insert and delete lines", b"a\r\nb\r\nc\x1b[2;1H\x1b[L\x1b[3;1H\x1b[2M", {0: "a"}),
         ("the alternate screen keeps the main one", b"main\x1b[?1049halt\x1b[?1049l!", {0: "main!"}),
         ("the DEC line set", b"\x1b(0lqk\x1b(B\x1b)0\x0exj\x0fx", {0: "┌─┐│┘x"}),
+        ("the last character repeated", "a═\x1b[3b".encode(), {0: "a════"}),
         ("UTF-8 text", "╔═╗░▼".encode(), {0: "╔═╗░▼"}),
         ("SGR changes no character", b"\x1b[1;5;31;44m\x1b[38;5;208m\x1b[48;2;1;2;3mA\x1b[m\x1b[39;49mB",
          {0: "AB"}),

@@ -24,7 +24,15 @@ judged:
   documented  a status of README's table with its reason as one line on stderr
   bad         anything else: a signal, a hang, an undocumented status, a
               missing or wrong reason, status 0 with another makefile, the
-              terminal's modes changed
+              terminal's modes changed, an unreadable screen
+
+The screens: what the program wrote is replayed through oom_screen's
+terminal, and the screen at each key it was asked for is set beside the
+screen of the run without failure at that key (screen_problem): text and
+frames must stand where they stood there, but for a box that tells of the
+failure. Other glyphs for the same frames (the C locale's, say) are told
+beside the outcome but are not bad. Before the sweep, the check is shown
+to fail on the run without failure's own screens with a frame taken away.
 
 The terminal's modes (stty -g) must be the same before and after every run.
 Prints the figures; exits 1 when any run was bad, 77 when this system
@@ -295,7 +303,8 @@ def rerun_problems(result, expected, prepared):
 
 # The first words of the boxes that tell of a failure (a message box
 # framed on the screen; a long text wraps inside it).
-FAILURE_TEXTS = ("MALLOC ERROR", "OPEN ERROR", "WRITE ERROR", "No C files were found", "Unable to locate")
+FAILURE_TEXTS = ("MALLOC ERROR", "OPEN ERROR", "WRITE ERROR", "No C files were found", "The directory cannot",
+                 "Unable to locate", "No memory")
 SIDES, TOP_CORNERS, BOTTOM_CORNERS = "│║", "┌╔╓╒", "└╚╙╘"
 TOP_RIGHT, BOTTOM_RIGHT = "┐╗╖╕", "┘╝╜╛"
 
@@ -494,7 +503,8 @@ def main():
             print(f"oom_sweep: the run without failures did not complete: {judge(clean, b'')[1]}")
             return 1
         if clean["unknown"]:
-            print(f"oom_sweep: the run without failures sent what oom_screen cannot show: {screen_problem(clean, clean)[0]}")
+            shown = screen_problem(clean, clean)[0]
+            print(f"oom_sweep: the run without failures sent what oom_screen cannot show: {shown}")
             return 1
         broken = check_can_fail(clean)
         if broken:
