@@ -24,7 +24,15 @@ judged:
   documented  a status of README's table with its reason as one line on stderr
   bad         anything else: a signal, a hang, an undocumented status, a
               missing or wrong reason, status 0 with another makefile, the
-              terminal's modes changed
+              terminal's modes changed, an unreadable screen
+
+The screens: what the program wrote is replayed through oom_screen's
+terminal, and the screen at each key it was asked for is set beside the
+screen of the run without failure at that key (screen_problem): text and
+frames must stand where they stood there, but for a box that tells of the
+failure. Other glyphs for the same frames (the C locale's, say) are told
+beside the outcome but are not bad. Before the sweep, the check is shown
+to fail on the run without failure's own screens with a frame taken away.
 
 The terminal's modes (stty -g) must be the same before and after every run.
 Prints the figures; exits 1 when any run was bad, 77 when this system
@@ -50,6 +58,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from e2e_pty import waits_for_key, KEY_WAIT_CALLS  # noqa: E402
+import oom_screen  # noqa: E402
 
 ESC, ENTER, DOWN = b"\x1b", b"\r", b"\x1b[B"
 
@@ -146,15 +155,21 @@ class Run:
                 start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         os.close(slave)
         self.last_output = time.monotonic()
+        self.output = bytearray()
+        self.key_marks = []  # how much output had come when each key of the script was typed
 
     def drain(self, wait_s=0.0):
         ready, _, _ = select.select([self.master], [], [], wait_s)
-        if ready:
+        while ready:
             try:
-                if os.read(self.master, 65536):
-                    self.last_output = time.monotonic()
+                data = os.read(self.master, 65536)
             except OSError:
-                pass
+                return
+            if not data:
+                return
+            self.output += data
+            self.last_output = time.monotonic()
+            ready, _, _ = select.select([self.master], [], [], 0)
 
     def ask(self, limit_s):
         """Waits until the program reads a key: 'key', 'ended', 'hang'."""
@@ -175,6 +190,8 @@ class Run:
                 return None
             if state == "hang":
                 return "hang: spins" if cpu_seconds(self.process.pid) > STEP_LIMIT_S / 2 else "hang: never asks"
+            self.drain(0)  # all it wrote before it came to wait is there to read by now
+            self.key_marks.append(len(self.output))
             os.write(self.master, key)
             time.sleep(0.03 if key == ESC else 0)  # Esc alone is told by a pause
         for _ in range(EXTRA_ESCAPES):
@@ -215,12 +232,19 @@ class Run:
             with open(self.trace_path) as f:
                 trace = f.read()
         shutil.rmtree(self.dir, ignore_errors=True)
-        return {"trace": trace, "status": status, "stderr": stderr, "left": left, "makefile": makefile,
+        screens, unknown, seen_rows = oom_screen.replay(bytes(self.output), self.key_marks, every_row=self.moments)
+        if seen_rows is not None:
+            seen_rows = [{row.translate(oom_screen.SHAPES) for row in states} for states in seen_rows]
+        return {"screens": screens, "unknown": unknown, "seen_rows": seen_rows,
+                "trace": trace, "status": status, "stderr": stderr, "left": left, "makefile": makefile,
                 "files": files, "modes_same": modes_after == self.modes_before, "requests": requests}
 
 
-def run_one(args, fail_at, base, prepared=None):
+def run_one(args, fail_at, base, prepared=None, moments=False):
+    """One run; with moments, every state its rows went through is kept too
+    (seen_rows, in shapes)."""
     run = Run(args, fail_at, base, prepared)
+    run.moments = moments
     try:
         hung = run.play()
     except Exception:
@@ -277,8 +301,128 @@ def rerun_problems(result, expected, prepared):
     return problems
 
 
-def judge(result, expected, prepared=None):
-    """('complete' | 'documented' | 'bad', detail)."""
+# The first words of the boxes that tell of a failure (a message box
+# framed on the screen; a long text wraps inside it).
+FAILURE_TEXTS = ("MALLOC ERROR", "OPEN ERROR", "WRITE ERROR", "No C files were found", "The directory cannot",
+                 "Unable to locate", "No memory")
+SIDES, TOP_CORNERS, BOTTOM_CORNERS = "│║", "┌╔╓╒", "└╚╙╘"
+TOP_RIGHT, BOTTOM_RIGHT = "┐╗╖╕", "┘╝╜╛"
+
+
+def failure_box(screen):
+    """(top, left, bottom, right) of a whole frame around a failure text, or None."""
+    for r, row in enumerate(screen):
+        for text in FAILURE_TEXTS:
+            c = row.find(text)
+            if c < 0:
+                continue
+            left, right = row.rfind(SIDES[0], 0, c), -1
+            left = max(left, row.rfind(SIDES[1], 0, c))
+            right = min((i for i in (row.find(SIDES[0], c), row.find(SIDES[1], c)) if i >= 0), default=-1)
+            if left < 0 or right < 0:
+                continue
+            top = next((t for t in range(r - 1, -1, -1) if screen[t][left] not in SIDES), None)
+            bottom = next((b for b in range(r + 1, len(screen)) if screen[b][left] not in SIDES), None)
+            if top is None or bottom is None or screen[top][left] not in TOP_CORNERS or \
+                    screen[bottom][left] not in BOTTOM_CORNERS:
+                continue
+            edges = screen[top][left:right + 1] + screen[bottom][left:right + 1] + \
+                "".join(screen[i][right] for i in range(top + 1, bottom))
+            if all(0x2500 <= ord(ch) <= 0x257F for ch in edges):
+                return top, left, bottom, right
+    return None
+
+
+def covered_frames(screen, box):
+    """The frames, the box among them, whose four corners and sides show
+    around the box that lies over them (a dialog the failure came during):
+    [(top, left, bottom, right)]."""
+    top, left, bottom, right = box
+
+    def inside(r, c):
+        return top <= r <= bottom and left <= c <= right
+
+    def side(r, c):
+        return screen[r][c] in SIDES or inside(r, c)
+    frames = [box]
+    for t, row in enumerate(screen):
+        for c, ch in enumerate(row):
+            if ch not in TOP_CORNERS or inside(t, c):
+                continue
+            b = next((b for b in range(t + 1, len(screen)) if not side(b, c)), None)
+            r = next((r for r in range(c + 1, len(row)) if row[r] in TOP_RIGHT and not inside(t, r)), None)
+            if b is None or r is None or screen[b][c] not in BOTTOM_CORNERS or screen[b][r] not in BOTTOM_RIGHT:
+                continue
+            if all(side(i, r) for i in range(t + 1, b)) and t <= bottom and b >= top and c <= right and r >= left:
+                frames.append((t, c, b, r))
+    return frames
+
+
+def screen_problem(result, clean):
+    """None, or (detail, a short diff, bad): the screens at the keys the run
+    was asked for set beside those of the run without failure. Each must
+    show the same text and the same frames, shades and arrows where they
+    stand there, in the same glyphs (else it is told, but not bad), but for
+    a box that tells of the failure: it may lie over a dialog of the step
+    the failure came in (covered_frames), and around them the screen may
+    stand at another step of the run (each row outside them as the run
+    without failure showed that row at some moment, seen_rows, or else at a
+    key)."""
+    if result["unknown"]:
+        sequences = ", ".join(f"{k} x{v}" for k, v in sorted(result["unknown"].items()))
+        return f"unreadable screen: unknown sequences {sequences}", [], True
+    other_glyphs = None
+    clean_shapes = [oom_screen.shaped(screen) for screen in clean["screens"]]
+    seen_rows = clean.get("seen_rows") or [set(rows) for rows in zip(*clean_shapes)]
+    for i, (want_glyphs, got_glyphs) in enumerate(zip(clean["screens"], result["screens"])):
+        if want_glyphs == got_glyphs:
+            continue
+        want, got = clean_shapes[i], oom_screen.shaped(got_glyphs)
+        rows = [r for r in range(len(got)) if got[r] != want[r]]
+        if not rows:
+            other_glyphs = other_glyphs or i
+            continue
+        box = failure_box(got_glyphs)
+        if box is not None:
+            frames = covered_frames(got_glyphs, box)
+
+            def outside(row, r):
+                cut = [(left, right) for top, left, bottom, right in frames if top <= r <= bottom]
+                return "".join(ch for c, ch in enumerate(row) if not any(a <= c <= b for a, b in cut))
+            rows = [r for r in rows if all(outside(got[r], r) != outside(seen, r) for seen in seen_rows[r])]
+            if not rows:
+                continue
+        diff = []
+        for r in rows[:3]:
+            diff += [f"      row {r:2d} want |{want_glyphs[r]}|", f"             got  |{got_glyphs[r]}|"]
+        return f"unreadable screen at key {i}", diff, True
+    if other_glyphs is not None:
+        return "frames or arrows in other glyphs", [], False
+    return None
+
+
+def check_can_fail(clean):
+    """The screen check on the recorded screens of the run without failure:
+    they pass as they are and fail with the longest frame line of the last
+    framed screen taken away. Returns what went wrong, or None."""
+    if screen_problem(clean, clean) is not None:
+        return "the run without failures differs from itself"
+    screens = [list(screen) for screen in clean["screens"]]
+    framed = [(sum(0x2500 <= ord(c) < 0x2580 for c in row), k, r)
+              for k, screen in enumerate(screens) for r, row in enumerate(screen)]
+    count, key, row = max(framed, key=lambda t: (t[0], t[1]))
+    if count == 0:
+        return "no frame on any screen of the run without failures"
+    screens[key][row] = "".join(" " if 0x2500 <= ord(c) < 0x2580 else c for c in screens[key][row])
+    problem = screen_problem({"screens": screens, "unknown": {}, "seen_rows": None}, clean)
+    if problem is None or not problem[2]:
+        return f"a frame line taken away at key {key} (row {row}) is not seen"
+    return None
+
+
+def judge(result, expected, prepared=None, clean=None):
+    """('complete' | 'documented' | 'bad', detail); with the run without
+    failure, its screens as well."""
     status, stderr = result["status"], result["stderr"]
     problems = []
     if prepared is not None and not result["hung"]:
@@ -298,11 +442,15 @@ def judge(result, expected, prepared=None):
         problems.append(f"undocumented status {status}")
     elif not DOCUMENTED[status].fullmatch(stderr.decode("latin-1")):
         problems.append(f"status {status} with stderr {stderr!r}")
+    screen = screen_problem(result, clean) if clean is not None else None
+    if screen is not None and screen[2]:
+        problems.append(screen[0])
     if problems:
         return "bad", "; ".join(problems)
+    note = f", {screen[0]}" if screen is not None else ""
     if status == 0:
-        return "complete", "0"
-    return "documented", f"{status} {stderr.decode('latin-1').splitlines()[0]}"
+        return "complete", "0" + note
+    return "documented", f"{status} {stderr.decode('latin-1').splitlines()[0]}{note}"
 
 
 
@@ -350,9 +498,17 @@ def main():
                 print(f"oom_sweep: the first --unix run did not complete: {judge(first, b'')[1]}")
                 return 1
             prepared = first["makefile"]
-        clean = run_one(args, 0, base, prepared)
+        clean = run_one(args, 0, base, prepared, moments=True)
         if clean["status"] != 0 or clean["makefile"] is None or clean["requests"] is None or clean["hung"]:
             print(f"oom_sweep: the run without failures did not complete: {judge(clean, b'')[1]}")
+            return 1
+        if clean["unknown"]:
+            shown = screen_problem(clean, clean)[0]
+            print(f"oom_sweep: the run without failures sent what oom_screen cannot show: {shown}")
+            return 1
+        broken = check_can_fail(clean)
+        if broken:
+            print(f"oom_sweep: the screen check is broken: {broken}")
             return 1
         expected = normalised(clean["makefile"])
         total = clean["requests"]
@@ -375,7 +531,7 @@ def main():
             for future in concurrent.futures.as_completed(futures):
                 n = futures[future]
                 result = future.result()
-                kind, detail = judge(result, expected, prepared)
+                kind, detail = judge(result, expected, prepared, clean)
                 if kind == "bad" and result["trace"]:
                     traces[n] = symbolised(result["trace"], args.braxol)
                 outcomes[kind] += 1
@@ -384,6 +540,9 @@ def main():
                     bad.append((n, detail))
                 if args.verbose:
                     print(f"{n:5d} {kind:10s} {detail}", flush=True)
+                    screen = screen_problem(result, clean)
+                    if screen is not None:
+                        print("\n".join(screen[1]), flush=True)
 
         elapsed = time.monotonic() - started
         print(f"allocation requests in a whole {'--unix rerun' if args.unix else 'run'}: {total}")

@@ -165,6 +165,22 @@ void watch_setup(bool on) { term_guard_crash_exit(on ? NO_MEMORY_LINE : nullptr,
     std::exit(TERM_EXIT_NO_TERMINAL);
 }
 
+// The user's locale, which says how glyphs are written. The C library tells a
+// locale it could not load for want of memory from a missing one only at
+// times (errno ENOMEM), and a second try may load it, so a failure is tried
+// once more before the C locale is taken as the user's. False: no memory.
+bool set_user_locale()
+{
+    errno = 0;
+    if (std::setlocale(LC_CTYPE, "") != nullptr)
+        return true;
+    bool no_memory = errno == ENOMEM;
+    errno = 0;
+    if (std::setlocale(LC_CTYPE, "") != nullptr)
+        return true;
+    return !no_memory && errno != ENOMEM;
+}
+
 }  // namespace
 
 void term_require_terminal()
@@ -207,7 +223,8 @@ void term_start()
         term_require_terminal();
     TermFront &f = term_front;
     const char *term_name = std::getenv("TERM");
-    std::setlocale(LC_CTYPE, "");
+    if (!set_user_locale())
+        start_failed(TERM_NO_MEMORY);
     f.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     f.in_fd = 0;
     f.out_fd = fcntl(1, F_DUPFD_CLOEXEC, 3);
