@@ -3,7 +3,10 @@
 // log of every text run written to the screen, the names of a list, and key
 // scripts for whole runs.
 #pragma once
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -217,6 +220,28 @@ inline Keys operator+(Keys a, const Keys &b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// A whole run of format in a child, with the keys of script and the nth
+// allocation of the run failing (0: none): its exit status (128 + n for
+// signal n) and what it left on standard error.
+inline std::pair<int, std::string> run_in_child_failing(const MakeFormat *format, long nth, const Keys &script)
+{
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        alarm(5);  // a run that spins ends by SIGALRM
+        keys(script);
+        if (nth > 0)
+            mem_fail_nth(nth);
+        gen_run(format);
+        std::exit(0);
+    }
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), file_bytes("stderr.txt")};
 }
 
 // Answers that do not depend on the item the question starts on.

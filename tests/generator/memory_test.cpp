@@ -5,9 +5,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "dialog/no_memory.h"
@@ -27,23 +26,8 @@ struct Outcome {
 Outcome run_failing(long nth, const Keys &script)
 {
     std::remove("TMP1.$$$");
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(err, 2);
-        alarm(5);  // a run that spins ends by SIGALRM
-        keys(script);
-        if (nth > 0)
-            mem_fail_nth(nth);
-        gen_run(&gen_dos_format);
-        std::exit(0);
-    }
-    int raw = 0;
-    waitpid(pid, &raw, 0);
     Outcome o;
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    o.stderr_text = file_bytes("stderr.txt");
+    std::tie(o.status, o.stderr_text) = run_in_child_failing(&gen_dos_format, nth, script);
     o.makefile = exists("TMP1.$$$") ? file_bytes("TMP1.$$$") : "";
     return o;
 }

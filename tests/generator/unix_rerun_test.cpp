@@ -6,9 +6,7 @@
 #include "generator/unix_rerun.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -435,27 +433,6 @@ TEST_F(UnixRerunDeathTest, EveryOtherEndLeavesTheOldMakefileAndNoTemporaryFile)
     }
 }
 
-// A rerun in a child with the nth allocation failing (0: none): its status
-// (128 + n for signal n) and standard error.
-std::pair<int, std::string> rerun_failing(long nth, const Keys &script)
-{
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(err, 2);
-        alarm(5);  // a run that spins ends by SIGALRM
-        keys(script);
-        if (nth > 0)
-            mem_fail_nth(nth);
-        gen_run(&gen_unix_format);
-        std::exit(0);
-    }
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), file_bytes("stderr.txt")};
-}
-
 TEST_F(UnixRerun, EveryFailedAllocationOfARerunEndsWellAndLosesNothing)
 {
     first_run();
@@ -476,7 +453,7 @@ TEST_F(UnixRerun, EveryFailedAllocationOfARerunEndsWellAndLosesNothing)
         SCOPED_TRACE(testing::Message() << "allocation " << n << " of " << total);
         put_file("Makefile", first);
         std::remove("Makefile.old");
-        auto [status, err] = rerun_failing(n, script);
+        auto [status, err] = run_in_child_failing(&gen_unix_format, n, script);
         EXPECT_TRUE(temp_files().empty());
         EXPECT_FALSE(exists("Makefile.1"));
         // Either the old makefile as it was, or the new one in place with
