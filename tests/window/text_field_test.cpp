@@ -43,13 +43,6 @@ protected:
         win_show(w, 1, 1, 1, 1);
         return w;
     }
-    // Puts the keyboard's insert state on by reading an Insert key.
-    void insert_on()
-    {
-        headless_keys({KEY_INS});
-        drv_read_key();
-        ASSERT_NE(drv_shift_state() & 0x80, 0);
-    }
     char wide[64];
     char code[8];
 };

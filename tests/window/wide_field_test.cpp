@@ -102,12 +102,6 @@ protected:
         win_show(w, 1, 1, 1, 1);
         return w;
     }
-    void insert_on()
-    {
-        headless_keys({KEY_INS});
-        drv_read_key();
-        ASSERT_NE(drv_shift_state() & 0x80, 0);
-    }
     // Runs the form over keys and Esc; every key left the cursor on one of the slots of a field.
     void edit(Window *w, const std::vector<std::uint16_t> &keys)
     {

@@ -204,6 +204,13 @@ protected:
         windows.erase(std::find(windows.begin(), windows.end(), w));
         win_close(w);
     }
+    // Puts the keyboard's insert state on by reading an Insert key.
+    void insert_on()
+    {
+        headless_keys({KEY_INS});
+        drv_read_key();
+        ASSERT_NE(drv_shift_state() & 0x80, 0);
+    }
     std::vector<Image *> images;
     std::vector<Window *> windows;
 };
