@@ -207,9 +207,9 @@ void img_expand_conversion()
     bool is_long = conv[-1] == 'l' && conv - 1 > start;
     char conversion[64];
     int produced = 0;
-    // The caller's conversion specification is rebuilt at run time (flags,
-    // width and precision as written), so its format cannot be a literal;
-    // build_conversion lets through only a well-formed specification whose
+    // The caller's conversion is rebuilt at run time (flags, width and
+    // precision as written), so its format cannot be a literal;
+    // build_conversion lets through only a well-formed conversion whose
     // argument type matches the one taken here.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
