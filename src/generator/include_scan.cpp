@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-#include "dialog/place.h"
-#include "dialog/status.h"
 #include "generator/file_list.h"
 #include "generator/makefile_bytes.h"
 #include "generator/messages.h"
@@ -14,7 +12,6 @@
 #include "generator/state.h"
 #include "platform/dos/file.h"
 #include "support/mem.h"
-#include "window/border.h"
 
 namespace {
 
@@ -68,7 +65,7 @@ FileNode *gen_scan_file(FileNode *record)
 {
     char message[GEN_MESSAGE_SIZE];
     gen_compose(message, sizeof message, "Scanning %s", record->name);
-    dlg_status(message, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
+    gen_status(message);
 
     gen_scan_take_buffer();
     int handle = dos_open(gen_open_name(record));
@@ -84,7 +81,7 @@ FileNode *gen_scan_file(FileNode *record)
     }
 
     FileNode *next = gen_scan_includes(record, reinterpret_cast<const char *>(run_state.scan_buffer));
-    dlg_status(nullptr, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
+    gen_status(nullptr);
     return next;
 }
 

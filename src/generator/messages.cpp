@@ -7,6 +7,8 @@
 #include "dialog/message.h"
 #include "dialog/no_memory.h"
 #include "dialog/place.h"
+#include "dialog/status.h"
+#include "display/driver.h"
 #include "window/border.h"
 
 namespace {
@@ -26,6 +28,17 @@ void show_failure(const char *text)
 void gen_message(const char *text)
 {
     dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
+}
+
+void gen_status(const char *text)
+{
+    dlg_status(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
+    // The screen reaches the terminal when the program reads the keyboard or
+    // the clock; the exploding frame's last clock read comes before the text
+    // is drawn, and the work the pop-up names reads neither. A key-ready poll
+    // shows the pop-up whole now (a key typed ahead stays queued).
+    if (text != nullptr)
+        drv_key_ready();
 }
 
 void gen_fail(const char *text, int status)

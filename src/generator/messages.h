@@ -16,6 +16,10 @@ constexpr std::size_t GEN_MESSAGE_SIZE = 1100;
 
 // Shows text in the generator's message box until the user leaves it.
 void gen_message(const char *text);
+// Shows text in the generator's status pop-up and returns with it on the
+// terminal's screen, frame and text whole, so that the user sees it while the
+// work it names goes on; null removes the pop-up.
+void gen_status(const char *text);
 // Shows a failure in the generator's message box, leaves it as one line on
 // standard error and ends the process with status.
 [[noreturn]] void gen_fail(const char *text, int status);

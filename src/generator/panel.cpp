@@ -8,7 +8,6 @@
 
 #include "dialog/menu.h"
 #include "dialog/place.h"
-#include "dialog/status.h"
 #include "display/driver.h"
 #include "display/screen.h"
 #include "generator/messages.h"
@@ -135,11 +134,6 @@ const PanelFieldDef PANEL_FIELDS[] = {
 const char PANEL_FIELD[] = "@p[%d,34]@f[@[40,#]]";
 const char PANEL_WIDE_FIELD[] = "@p[%d,34]@fw%d[@[40,#]]";
 
-void status(const char *text)
-{
-    dlg_status(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
-}
-
 Attribute g_start_attr = DEFAULT_SCREEN_ATTR;
 
 }  // namespace
@@ -168,7 +162,7 @@ std::int16_t gen_option_panel(MakeSettings *settings, std::int16_t setting_lengt
     Image *image = img_create();
     if (image == nullptr)
         gen_no_memory();
-    status(" JUST A MOMENT ");
+    gen_status(" JUST A MOMENT ");
     // Taking the pop-up down clears errno, so the painting is judged before.
     errno = 0;
     for (const char *text : PANEL_TEXTS)
@@ -181,7 +175,7 @@ std::int16_t gen_option_panel(MakeSettings *settings, std::int16_t setting_lengt
             img_printf(image, PANEL_FIELD, field.row, settings->*field.setting, &win_text_hooks);
     }
     bool painted = errno != ENOMEM && image->field_count == std::ssize(PANEL_FIELDS);
-    status(nullptr);
+    gen_status(nullptr);
     img_finish(image);
 
     // A panel without all its fields would leave settings unedited unseen.

@@ -1,15 +1,12 @@
 // The Unix makefile's scan, over the dependency closure of unix_deps.
 #include "generator/unix_scan.h"
 
-#include "dialog/place.h"
-#include "dialog/status.h"
 #include "generator/file_list.h"
 #include "generator/messages.h"
 #include "generator/state.h"
 #include "generator/unix_deps.h"
 #include "support/exit_status.h"
 #include "support/mem.h"
-#include "window/border.h"
 
 namespace {
 
@@ -24,7 +21,7 @@ void show_reading(std::size_t candidate, void *data)
     const auto *shown = static_cast<const Shown *>(data);
     char message[GEN_MESSAGE_SIZE];
     gen_compose(message, sizeof message, "Scanning %s", shown->names[candidate]);
-    dlg_status(message, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
+    gen_status(message);
 }
 
 }  // namespace
@@ -54,7 +51,7 @@ FileNode *gen_unix_scan(FileNode *inventory, const MakeSettings *settings)
     }
     g_deps = unix_deps_build(names, count, settings->obj_options, failure, &progress);
     mem_free(names);
-    dlg_status(nullptr, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
+    gen_status(nullptr);
     if (g_deps == nullptr) {
         char message[GEN_MESSAGE_SIZE];
         bool open_error = failure->status == UNIX_DEPS_OPEN_ERROR;

@@ -391,6 +391,7 @@ void dos(PcRegs &r)
     }
     pc.last_time = now;
     pc.have_last_time = true;
+    pc.last_poll_empty = false;  // a poll after a clock read may find the program's time moved on
     if (pc.front_end->present)
         pc.front_end->present();
     r.h.ch = now.hour;
