@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <utility>
 
 #include "platform/pc/keys.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 std::deque<std::uint16_t> script;
 PcTime clock_now = {12, 0, 0, 0};
+std::deque<HeadlessFrame> presents;
+unsigned long presents_made = 0;
 
 void print_screen(FILE *out)
 {
@@ -57,8 +60,22 @@ void headless_time(PcTime *out)
         clock_now.hour = 0;
 }
 
+void headless_present()
+{
+    HeadlessFrame frame;
+    frame.rows = headless_screen();
+    for (std::size_t row = 0; row < frame.rows.size(); ++row)
+        frame.attrs.push_back(headless_attrs(static_cast<int>(row)));
+    headless_cursor(&frame.cursor_row, &frame.cursor_col);
+    frame.cursor_shape = headless_cursor_shape();
+    if (presents.size() == HEADLESS_PRESENTS_KEPT)
+        presents.pop_front();
+    presents.push_back(std::move(frame));
+    ++presents_made;
+}
+
 const PcFrontEnd headless_front_end = {
-    .present = nullptr,
+    .present = headless_present,
     .pump_input = headless_pump,
     .get_time = headless_time,
     .speaker = nullptr,
@@ -91,6 +108,7 @@ void headless_start(PcAdapter adapter)
     pc_attach_front_end(&headless_front_end);
     script.clear();
     clock_now = {12, 0, 0, 0};
+    headless_forget_presents();
 }
 
 void headless_keys(std::initializer_list<std::uint16_t> codes)
@@ -158,4 +176,14 @@ int headless_cursor_shape()
 {
     const std::uint8_t *bda = pc_far(0x40, 0);
     return (bda[0x61] << 8) | bda[0x60];
+}
+
+const std::deque<HeadlessFrame> &headless_presents() { return presents; }
+
+unsigned long headless_presents_made() { return presents_made; }
+
+void headless_forget_presents()
+{
+    presents.clear();
+    presents_made = 0;
 }

@@ -1,7 +1,9 @@
 // The headless front end of the emulated PC, for tests: a script of keys, a
 // settable clock, and the screen read back as text and attributes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -33,3 +35,19 @@ std::uint8_t headless_attr(int row, int col);
 std::string headless_attrs(int row);       // attribute bytes, one per column
 void headless_cursor(int *row, int *col);  // BIOS cursor position, page 0
 int headless_cursor_shape();               // BIOS start and end scan lines, (start << 8) | end
+
+// One present of the machine: what a user would have seen on the terminal at
+// that moment (the terminal front end shows the screen at the same points).
+struct HeadlessFrame {
+    std::vector<std::string> rows;   // as headless_screen
+    std::vector<std::string> attrs;  // as headless_attrs, one per row
+    int cursor_row, cursor_col;
+    int cursor_shape;  // as headless_cursor_shape
+};
+// Every present since headless_start or headless_forget_presents, oldest
+// first. Only the last HEADLESS_PRESENTS_KEPT are kept; headless_presents_made
+// counts them all.
+constexpr std::size_t HEADLESS_PRESENTS_KEPT = 4096;
+const std::deque<HeadlessFrame> &headless_presents();
+unsigned long headless_presents_made();
+void headless_forget_presents();
