@@ -3,6 +3,7 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 #include "support/mem.h"
 
@@ -11,12 +12,16 @@ template <class T> struct Grow {
     std::size_t size = 0;
     std::size_t cap = 0;
 
-    // Room for want records in all; false when memory runs out.
+    // Room for want records in all; false when memory runs out, or when want
+    // records would not fit in a size_t count of bytes.
     [[nodiscard]] bool reserve(std::size_t want)
     {
         if (want <= cap)
             return true;
-        std::size_t next = std::max<std::size_t>(cap == 0 ? 16 : cap * 2, want);
+        constexpr std::size_t most = std::numeric_limits<std::size_t>::max() / sizeof(T);
+        if (want > most)
+            return false;
+        std::size_t next = std::max<std::size_t>(cap == 0 ? 16 : (cap <= most / 2 ? cap * 2 : most), want);
         void *grown = mem_realloc(data, next * sizeof(T));
         if (grown == nullptr)
             return false;

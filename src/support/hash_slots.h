@@ -19,7 +19,8 @@ struct HashSlots {
 };
 
 // The slot holding the entry that same(index) accepts, or the empty slot
-// where such an entry goes. The table must have been given room first.
+// where such an entry goes. The table must have been given room first; one
+// that never was has no slots (slot is null), so a lookup in it checks that.
 template <class Same> std::uint32_t *hash_slot_of(const HashSlots &s, std::uint64_t hash, Same same)
 {
     for (std::size_t i = static_cast<std::size_t>(hash) & s.mask;; i = (i + 1) & s.mask) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/dos/ops.h"
+#include "support/grow.h"
 #include "support/mem.h"
 
 namespace {
@@ -37,24 +38,100 @@ bool match_part(const char *p, const char *p_end, const char *n, const char *n_e
     return p == p_end;
 }
 
-// Stored entry during collection: offsets, since the name pool moves as it grows.
+// An entry kept while the directory is read: its name by offset, since the
+// name pool moves as it grows.
 struct Collected {
     std::size_t name_offset;
     long size;
     std::uint8_t attrib;
 };
 
-void *grow(void *block, std::size_t *capacity, std::size_t needed, std::size_t unit)
+// What a search collects: the entries that qualify and their names, one
+// after another with their terminating nulls.
+struct Collection {
+    Grow<Collected> found;
+    Grow<char> names;
+};
+
+// Whether the name is one the search looks at: not . or .., hidden only when
+// the mask has FA_HIDDEN, and matching the pattern.
+bool name_qualifies(const char *name, const char *pattern, std::uint8_t mask)
 {
-    if (needed <= *capacity)
-        return block;
-    std::size_t cap = *capacity == 0 ? 16 : *capacity;
-    while (cap < needed)
-        cap *= 2;
-    void *bigger = mem_realloc(block, cap * unit);
-    if (bigger != nullptr)
-        *capacity = cap;
-    return bigger;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return false;
+    if (name[0] == '.' && (mask & FA_HIDDEN) == 0)
+        return false;
+    return dos_match(pattern, name);
+}
+
+// The entry's size and FA_ attributes, through links, when it is a regular
+// file or (with FA_DIREC in the mask) a directory; false for anything else:
+// FIFOs, sockets, devices, and an entry that cannot be looked at (a dangling
+// link, or one gone since the directory was read).
+bool classify(const DosOps &ops, DIR *dir, const char *name, std::uint8_t mask, long *size, std::uint8_t *attrib)
+{
+    struct stat st;
+    if (ops.fstatat(ops.dirfd(dir), name, &st, 0) != 0)
+        return false;
+    if (S_ISDIR(st.st_mode)) {
+        if ((mask & FA_DIREC) == 0)
+            return false;
+        *size = 0;
+        *attrib = FA_DIREC;
+    } else if (S_ISREG(st.st_mode)) {
+        *size = static_cast<long>(st.st_size);
+        *attrib = FA_ARCH;
+    } else {
+        return false;
+    }
+    if ((st.st_mode & 0222) == 0)
+        *attrib |= FA_RDONLY;
+    if (name[0] == '.')
+        *attrib |= FA_HIDDEN;
+    return true;
+}
+
+// Adds the name, its size and attributes to the collection; false when
+// memory runs out.
+bool collect(Collection *c, const char *name, long size, std::uint8_t attrib)
+{
+    std::size_t offset = c->names.size;
+    return c->names.append(name, std::strlen(name) + 1) && c->found.push(Collected{offset, size, attrib});
+}
+
+// Reads the directory to its end and collects every entry that qualifies:
+// 0, or the errno value of a failed read (ENOMEM when memory runs out).
+int read_entries(const DosOps &ops, DIR *dir, const char *pattern, std::uint8_t mask, Collection *c)
+{
+    for (;;) {
+        errno = 0;
+        const dirent *d = ops.readdir(dir);
+        if (d == nullptr)
+            return errno;  // 0 at the end of the directory
+        const char *name = d->d_name;
+        long size = 0;
+        std::uint8_t attrib = 0;
+        if (!name_qualifies(name, pattern, mask) || !classify(ops, dir, name, mask, &size, &attrib))
+            continue;
+        if (!collect(c, name, size, attrib))
+            return ENOMEM;
+    }
+}
+
+// The collected entries as a block of DosEntry pointing into the name pool,
+// sorted by name; null when memory runs out.
+DosEntry *sorted_entries(const Collection &c)
+{
+    auto *entries = static_cast<DosEntry *>(mem_alloc(c.found.size * sizeof(DosEntry)));
+    if (entries == nullptr)
+        return nullptr;
+    for (std::size_t i = 0; i < c.found.size; ++i) {
+        const Collected &f = c.found[i];
+        entries[i] = DosEntry{c.names.data + f.name_offset, f.size, f.attrib};
+    }
+    std::sort(entries, entries + c.found.size,
+              [](const DosEntry &a, const DosEntry &b) { return std::strcmp(a.name, b.name) < 0; });
+    return entries;
 }
 
 }  // namespace
@@ -79,87 +156,24 @@ int dos_find_open(DosSearch *search, const char *pattern, std::uint8_t mask)
     DIR *dir = ops.opendir(".");
     if (dir == nullptr)
         return -1;
-
-    Collected *found = nullptr;
-    std::size_t found_cap = 0;
-    std::size_t count = 0;
-    char *names = nullptr;
-    std::size_t names_cap = 0;
-    std::size_t names_used = 0;
-    int error = 0;
-
-    for (;;) {
-        errno = 0;
-        const dirent *d = ops.readdir(dir);
-        if (d == nullptr) {
-            error = errno;  // 0 at the end of the directory
-            break;
-        }
-        const char *name = d->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        if (name[0] == '.' && (mask & FA_HIDDEN) == 0)
-            continue;
-        if (!dos_match(pattern, name))
-            continue;
-        // An entry that cannot be looked at (a dangling link, or one gone
-        // since the directory was read) is no file to take.
-        struct stat st;
-        if (ops.fstatat(ops.dirfd(dir), name, &st, 0) != 0)
-            continue;
-        std::uint8_t attrib = 0;
-        if (S_ISDIR(st.st_mode)) {
-            if ((mask & FA_DIREC) == 0)
-                continue;
-            attrib = FA_DIREC;
-        } else if (S_ISREG(st.st_mode)) {
-            attrib = FA_ARCH;
-        } else {
-            continue;
-        }
-        if ((st.st_mode & 0222) == 0)
-            attrib |= FA_RDONLY;
-        if (name[0] == '.')
-            attrib |= FA_HIDDEN;
-
-        std::size_t len = std::strlen(name) + 1;
-        void *f = grow(found, &found_cap, count + 1, sizeof(Collected));
-        if (f == nullptr) {
-            error = ENOMEM;
-            break;
-        }
-        found = static_cast<Collected *>(f);
-        void *n = grow(names, &names_cap, names_used + len, 1);
-        if (n == nullptr) {
-            error = ENOMEM;
-            break;
-        }
-        names = static_cast<char *>(n);
-        std::memcpy(names + names_used, name, len);
-        found[count] = Collected{names_used, S_ISDIR(st.st_mode) ? 0L : static_cast<long>(st.st_size), attrib};
-        names_used += len;
-        ++count;
-    }
+    Collection c;
+    int error = read_entries(ops, dir, pattern, mask, &c);
     ops.closedir(dir);  // what it reports changes nothing: the entries are read
 
     DosEntry *entries = nullptr;
-    if (error == 0 && count > 0) {
-        entries = static_cast<DosEntry *>(mem_alloc(count * sizeof(DosEntry)));
+    if (error == 0 && c.found.size > 0) {
+        entries = sorted_entries(c);
         if (entries == nullptr)
             error = ENOMEM;
     }
+    std::size_t count = c.found.size;
+    c.found.release();
     if (error != 0) {
-        mem_free(found);
-        mem_free(names);
+        c.names.release();
         errno = error;
         return -1;
     }
-    for (std::size_t i = 0; i < count; ++i)
-        entries[i] = DosEntry{names + found[i].name_offset, found[i].size, found[i].attrib};
-    mem_free(found);
-    std::sort(entries, entries + count,
-              [](const DosEntry &a, const DosEntry &b) { return std::strcmp(a.name, b.name) < 0; });
-    *search = DosSearch{entries, count, 0, names};
+    *search = DosSearch{entries, count, 0, c.names.data};
     return 0;
 }
 

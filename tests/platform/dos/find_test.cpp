@@ -1,11 +1,13 @@
-// Directory search: pattern matching, which entries qualify, their order and
-// sizes, a directory that cannot be read, and running out of memory.
+// Directory search: pattern matching, which entries qualify, their order, sizes
+// and attributes, a directory that cannot be read, and running out of memory.
 #include "platform/dos/find.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,48 @@ TEST_F(DosFind, ReadOnlyFilesCarryTheAttribute)
     std::vector<Found> found = search("*.C", 0xFF);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].attrib & FA_RDONLY, FA_RDONLY);
+}
+
+TEST_F(DosFind, EachKindCarriesItsAttributes)
+{
+    put_file("plain.c", "");
+    put_file("ro.c", "");
+    ASSERT_EQ(chmod("ro.c", 0444), 0);
+    put_file(".dot.c", "");
+    ASSERT_EQ(mkdir("dir.c", 0755), 0);
+    ASSERT_EQ(mkdir("rodir.c", 0555), 0);
+    ASSERT_EQ(mkdir(".dotdir.c", 0755), 0);
+    const struct {
+        const char *name;
+        std::uint8_t attrib;
+    } expected[] = {
+        {".dot.c", FA_ARCH | FA_HIDDEN}, {".dotdir.c", FA_DIREC | FA_HIDDEN}, {"dir.c", FA_DIREC}, {"plain.c", FA_ARCH},
+        {"ro.c", FA_ARCH | FA_RDONLY},   {"rodir.c", FA_DIREC | FA_RDONLY},
+    };
+    std::vector<Found> found = search("*.C", 0xFF);
+    ASSERT_EQ(found.size(), std::size(expected));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].name, expected[i].name);
+        EXPECT_EQ(found[i].attrib, expected[i].attrib) << expected[i].name;
+    }
+}
+
+TEST_F(DosFind, ManyEntriesKeepTheirOwnNamesAndSizes)
+{
+    // Enough long names that the name pool and the entry array move several
+    // times while the directory is read, laid down against name order.
+    const std::string stem(60, 'n');
+    std::vector<std::string> want;
+    for (int i = 299; i >= 0; --i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", i);
+        put_file(stem + number + ".c", std::string(static_cast<std::size_t>(i), 'x'));
+        want.insert(want.begin(), stem + number + ".c");
+    }
+    std::vector<Found> found = search("*.C", 0xFF);
+    ASSERT_EQ(names(found), want);
+    for (std::size_t i = 0; i < found.size(); ++i)
+        EXPECT_EQ(found[i].size, static_cast<long>(i)) << found[i].name;
 }
 
 TEST_F(DosFind, EmptyResultAndExhaustedSearch)
