@@ -1,5 +1,5 @@
 // The emulated screen drawn in the terminal through curses: the cells that
-// changed, the cursor's place and shape, and the warm-up update at start.
+// changed, and the cursor's place and shape.
 #pragma once
 #include <cstdint>
 
@@ -23,9 +23,3 @@ void term_draw_repaint_all();
 bool term_draw_cell(int y, int x, std::uint16_t cell);
 // Sends the DECSCUSR style the way the terminal takes it (term_draw_set_up_shape).
 void term_draw_send_shape(int style);
-// Updates that use every attribute and every glyph, sent to a file rather
-// than the terminal, so that curses and the C library make their
-// allocations now rather than during the run; then a check that curses
-// still addresses the cursor and builds the colours (term_warm_up.cpp).
-// False when anything failed.
-bool term_draw_warm_up();

@@ -1,6 +1,6 @@
-// The terminal front end's own state, shared by its drawing (term_draw), its
-// input loop (term_input) and its lifecycle (terminal.cpp). Not for use
-// outside platform/terminal.
+// The terminal front end's own state and the helpers every part of it uses,
+// below its drawing, input, events and lifecycle (term_front.cpp). Not for
+// use outside platform/terminal.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -61,5 +61,3 @@ void term_front_write(const char *data, int length);
 void term_front_prepare_reset();
 // Puts the terminal in the program's input modes.
 void term_front_program_modes();
-// Takes what the signal handlers left (resize, suspend, continue) and answers it.
-void term_front_handle_events();
