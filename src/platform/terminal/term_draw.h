@@ -14,7 +14,7 @@ void term_draw_update();
 // the keyboard or the clock: the cursor the PC starts with is not shown, so
 // that a program that never shows one never changes the terminal's shape.
 void term_draw_blank();
-// The update, bracketed against ending signals, noting the time.
+// The update, bracketed against ending signals.
 void term_draw_present();
 // Everything goes again on the next update.
 void term_draw_repaint_all();

@@ -1,5 +1,7 @@
 // The emulated PC's calls into the terminal front end: each answers the
-// pending events first, then shows the screen, reads keys or sleeps.
+// pending events first, then shows the screen, reads keys or sleeps. When
+// the screen is shown is the PC's rule (PcFrontEnd::present); a present here
+// draws at once.
 #define NCURSES_WIDECHAR 1
 #include "platform/terminal/term_pc.h"
 
@@ -13,15 +15,11 @@
 
 namespace {
 
-constexpr int CLOCK_PRESENT_MS = 10;  // at most this often for clock reads
-
 void fe_present()
 {
     if (term_front.life != TermLife::RUNNING)
         return;
     term_events_handle();
-    if (term_front_now_ms() - term_front.last_present_ms < CLOCK_PRESENT_MS)
-        return;
     term_draw_present();
 }
 
@@ -30,7 +28,6 @@ void fe_pump_input(int timeout_ms)
     if (term_front.life != TermLife::RUNNING)
         return;
     term_events_handle();
-    term_draw_present();  // a key wait or a key poll: the screen is exactly what the program shows
     term_input_pump(timeout_ms);
 }
 
