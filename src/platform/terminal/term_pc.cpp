@@ -1,7 +1,7 @@
-// The emulated PC's calls into the terminal front end: each answers the
-// pending events first, then shows the screen, reads keys or sleeps. When
-// the screen is shown is the PC's rule (PcFrontEnd::present); a present here
-// draws at once.
+// The emulated PC's calls into the terminal front end: show the screen,
+// read keys, sleep taking input, sound the speaker. When the screen is shown
+// is the PC's rule (PcFrontEnd::present); a present here answers pending
+// events, then draws at once.
 #define NCURSES_WIDECHAR 1
 #include "platform/terminal/term_pc.h"
 
