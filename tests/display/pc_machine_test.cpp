@@ -63,6 +63,91 @@ TEST(PcMachine, FrontEndIsAskedToShowTheScreenWhenTheProgramCouldLook)
     EXPECT_EQ(calls, "present;") << "a queued key needs no input pump";
 }
 
+namespace {
+
+int presents = 0;
+PcTime clock_now = {};  // what the counting front end's clock reads
+
+const PcFrontEnd counting_front_end = {
+    .present = [] { ++presents; },
+    .pump_input = [](int) {},
+    .get_time = [](PcTime *t) { *t = clock_now; },
+    .speaker = nullptr,
+};
+
+void bios(int number, std::uint8_t function)
+{
+    PcRegs r = {};
+    r.h.ah = function;
+    pc_int86(number, &r, &r);
+}
+
+// Presents made by what: each step runs, then the count since the one before.
+struct PresentStep {
+    const char *what;
+    void (*run)();
+    int presents;
+};
+
+}  // namespace
+
+// Both front ends see the same presents: at every key wait and key poll,
+// and at a clock read once a hundredth of the clock, never more.
+TEST(PcMachine, PresentsComeAtKeyReadsPollsAndOncePerHundredthOfTheClock)
+{
+    display_reset();
+    pc_attach_front_end(&counting_front_end);
+    presents = 0;
+    clock_now = {1, 2, 3, 40};
+    const PresentStep steps[] = {
+        {"first clock read", [] { bios(0x21, 0x2C); }, 1},
+        {"five more in the same hundredth",
+         [] {
+             for (int i = 0; i < 5; ++i)
+                 bios(0x21, 0x2C);
+         },
+         0},
+        {"three key polls",
+         [] {
+             for (int i = 0; i < 3; ++i)
+                 bios(0x16, 0x01);
+         },
+         3},
+        {"a poll does not make the same hundredth new", [] { bios(0x21, 0x2C); }, 0},
+        {"the next hundredth",
+         [] {
+             clock_now.hundredths = 41;
+             bios(0x21, 0x2C);
+             bios(0x21, 0x2C);
+         },
+         1},
+        {"the same hundredth a second later",
+         [] {
+             clock_now.second = 4;
+             bios(0x21, 0x2C);
+         },
+         1},
+        {"a key read",
+         [] {
+             pc_push_key(KEY_ENTER);
+             bios(0x16, 0x00);
+         },
+         1},
+        {"after the front end is attached again",
+         [] {
+             pc_attach_front_end(&counting_front_end);
+             bios(0x21, 0x2C);
+         },
+         1},
+    };
+    for (const PresentStep &step : steps) {
+        int before = presents;
+        step.run();
+        EXPECT_EQ(presents - before, step.presents) << step.what;
+    }
+    pc_attach_front_end(nullptr);
+}
+
 TEST(PcMachine, KeyQueueHolds256KeysAndDropsTheRest)
 {
     display_reset();

@@ -185,7 +185,7 @@ class Cursor(TerminalTest):
         s.send("IC")
         s.until(lambda: b"\x1b[5 q" in s.pane_output()[seen:], "DECSCUSR for the insert cursor through screen")
         self.assertEqual(s.quit_braxol(), 0)
-        s.until(lambda: (out := s.pane_output()).rfind(b"\x1b[0 q") > out.rindex(b"\x1b[5 q"),
+        s.until(lambda: (out := s.pane_output()).rfind(b"\x1b[2 q") > out.rindex(b"\x1b[5 q"),
                 "the terminal's own shape given back")
 
 

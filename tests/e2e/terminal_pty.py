@@ -176,7 +176,7 @@ class CursorShapeWays(unittest.TestCase):
     FAMILIES = [({"TERM": "xterm-256color"}, b"\x1b[2 q"),  # its Se
                 ({"TERM": "rxvt-unicode-256color"}, b"\x1b[2 q"),  # urxvt starts with a steady block
                 ({"TERM": "screen-256color", **TMUX}, b"\x1b[0 q"),  # tmux's own default
-                ({"TERM": "screen", **STY}, b"\x1b[0 q"),  # GNU screen passes it on
+                ({"TERM": "screen", **STY}, b"\x1b[2 q"),  # GNU screen passes it on: not 0, a blinking block
                 ({"TERM": "screen"}, None), ({"TERM": "vt220"}, None)]
 
     def run_to_end(self, env, mode, shape_key, end):

@@ -47,7 +47,9 @@ struct Machine {
     bool last_poll_empty = false;  // the previous keyboard call was a poll that found nothing
     PcTime last_time = {};         // the previous clock reading
     bool have_last_time = false;
-    int same_time_reads = 0;        // readings in a row that gave last_time again
+    int same_time_reads = 0;     // readings in a row that gave last_time again
+    PcTime presented_time = {};  // the reading of the last clock read that presented
+    bool have_presented_time = false;
     std::uint8_t status_phase = 0;  // bit 0 of the CRT status register
     unsigned long status_reads = 0;
     std::uint8_t timer_access = 0;  // channel 2 access mode from the control word
@@ -392,8 +394,14 @@ void dos(PcRegs &r)
     pc.last_time = now;
     pc.have_last_time = true;
     pc.last_poll_empty = false;  // a poll after a clock read may find the program's time moved on
-    if (pc.front_end->present)
+    // Once a hundredth: a loop that reads the clock shows the screen as
+    // often as the clock can tell it anything new.
+    bool new_hundredth = !pc.have_presented_time || std::memcmp(&now, &pc.presented_time, sizeof now) != 0;
+    if (pc.front_end->present && new_hundredth) {
+        pc.presented_time = now;
+        pc.have_presented_time = true;
         pc.front_end->present();
+    }
     r.h.ch = now.hour;
     r.h.cl = now.minute;
     r.h.dh = now.second;
@@ -489,7 +497,11 @@ void pc_power_on(PcAdapter adapter)
 
 PcAdapter pc_adapter() { return pc.adapter; }
 
-void pc_attach_front_end(const PcFrontEnd *front_end) { pc.front_end = front_end ? front_end : &no_front_end; }
+void pc_attach_front_end(const PcFrontEnd *front_end)
+{
+    pc.front_end = front_end ? front_end : &no_front_end;
+    pc.have_presented_time = false;  // a new front end has shown nothing yet
+}
 
 void pc_push_key(std::uint16_t code)
 {

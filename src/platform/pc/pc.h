@@ -44,7 +44,13 @@ struct PcTime {
 
 // What a front end supplies. Every entry may be null.
 struct PcFrontEnd {
-    // The program could look at the screen now: show what changed.
+    // The program could look at the screen now: show what changed. The
+    // machine alone decides when, the same for every front end: before it
+    // waits for a key (function 00h), on every key-ready poll (01h), and on
+    // a clock read (21h function 2Ch) whose reading is not the one of the
+    // last clock read that presented, so at most once a hundredth of that
+    // clock. Nothing else presents: writes to the screen, cursor changes and
+    // shift-state reads wait for the next of these.
     void (*present)(void);
     // Move waiting input into the key queue (pc_push_key). Wait at most
     // timeout_ms for some to arrive; -1 waits until at least one key is queued.

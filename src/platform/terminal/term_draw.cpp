@@ -152,7 +152,6 @@ void term_draw_set_up_shape(const char *term_name)
 
 void term_draw_forget()
 {
-    term_front.last_present_ms = 0;
     term_front.shadow_valid = false;
     term_front.shadow_rows = term_front.shadow_columns = -1;
     term_front.cursor_visible = -1;
@@ -251,7 +250,6 @@ void term_draw_present()
     term_guard_output_begin();
     term_draw_update();
     term_guard_output_end();
-    term_front.last_present_ms = term_front_now_ms();
 }
 
 void term_draw_repaint_all()

@@ -1,5 +1,5 @@
 // The emulated screen drawn in the terminal through curses: the cells that
-// changed, the cursor's place and shape, and the warm-up update at start.
+// changed, and the cursor's place and shape.
 #pragma once
 #include <cstdint>
 
@@ -14,7 +14,7 @@ void term_draw_update();
 // the keyboard or the clock: the cursor the PC starts with is not shown, so
 // that a program that never shows one never changes the terminal's shape.
 void term_draw_blank();
-// The update, bracketed against ending signals, noting the time.
+// The update, bracketed against ending signals.
 void term_draw_present();
 // Everything goes again on the next update.
 void term_draw_repaint_all();
@@ -23,9 +23,3 @@ void term_draw_repaint_all();
 bool term_draw_cell(int y, int x, std::uint16_t cell);
 // Sends the DECSCUSR style the way the terminal takes it (term_draw_set_up_shape).
 void term_draw_send_shape(int style);
-// Updates that use every attribute and every glyph, sent to a file rather
-// than the terminal, so that curses and the C library make their
-// allocations now rather than during the run; then a check that curses
-// still addresses the cursor and builds the colours (term_warm_up.cpp).
-// False when anything failed.
-bool term_draw_warm_up();

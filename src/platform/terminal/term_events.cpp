@@ -1,6 +1,6 @@
-// Events of the terminal front end: a resize repaints at the new size, Ctrl-Z
-// gives the terminal back before the process stops and takes it again after,
-// and the emulated PC's calls show the screen and read keys.
+// Events of the terminal front end: a resize repaints at the new size, and
+// Ctrl-Z gives the terminal back before the process stops and takes it
+// again after.
 #define NCURSES_WIDECHAR 1
 #include "platform/terminal/term_events.h"
 
@@ -11,11 +11,8 @@
 #include "platform/terminal/term_front.h"
 #include "platform/terminal/term_guard.h"
 #include "platform/terminal/term_info.h"
-#include "platform/terminal/term_input.h"
 
 namespace {
-
-constexpr int CLOCK_PRESENT_MS = 10;  // at most this often for clock reads
 
 void follow_size()
 {
@@ -52,55 +49,9 @@ void suspend()
     follow_size();
 }
 
-void fe_present()
-{
-    if (term_front.life != TermLife::RUNNING)
-        return;
-    term_front_handle_events();
-    if (term_front_now_ms() - term_front.last_present_ms < CLOCK_PRESENT_MS)
-        return;
-    term_draw_present();
-}
-
-void fe_pump_input(int timeout_ms)
-{
-    if (term_front.life != TermLife::RUNNING)
-        return;
-    term_front_handle_events();
-    term_draw_present();  // a key wait or a key poll: the screen is exactly what the program shows
-    term_input_pump(timeout_ms);
-}
-
-void fe_idle(int timeout_us)
-{
-    if (term_front.life != TermLife::RUNNING)
-        return;
-    term_input_idle(timeout_us);
-}
-
-void fe_speaker(int on, std::uint16_t)
-{
-    if (term_front.life != TermLife::RUNNING)
-        return;
-    if (on && !term_front.speaker_on) {
-        term_guard_output_begin();
-        beep();
-        term_guard_output_end();
-    }
-    term_front.speaker_on = on != 0;
-}
-
 }  // namespace
 
-const PcFrontEnd term_events_front_end = {
-    .present = fe_present,
-    .pump_input = fe_pump_input,
-    .get_time = nullptr,
-    .speaker = fe_speaker,
-    .idle = fe_idle,
-};
-
-void term_front_handle_events()
+void term_events_handle()
 {
     int events = term_guard_take_events();
     if (events & TERM_EVENT_SUSPEND) {

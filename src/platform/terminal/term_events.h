@@ -1,7 +1,8 @@
 // What the terminal front end answers besides drawing and keys: resizing,
-// Ctrl-Z and the return from it, and the emulated PC's calls.
+// and Ctrl-Z with the return from it. The input loop calls it; it never
+// reads input itself.
 #pragma once
-#include "platform/pc/pc.h"
 
-// The front end as the emulated PC calls it (present, pump_input, speaker).
-extern const PcFrontEnd term_events_front_end;
+// Takes what the signal handlers left (resize, suspend, continue) and answers
+// it, the screen shown again after each.
+void term_events_handle();

@@ -1,6 +1,6 @@
-// The terminal front end's own state, shared by its drawing (term_draw), its
-// input loop (term_input) and its lifecycle (terminal.cpp). Not for use
-// outside platform/terminal.
+// The terminal front end's own state and the helpers every part of it uses,
+// below its drawing, input, events and lifecycle (term_front.cpp). Not for
+// use outside platform/terminal.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -38,7 +38,6 @@ struct TermFront {
     int input_length;
     long long last_byte_us;
     int wake[2] = {-1, -1};  // the signal handlers' wake-up pipe
-    long long last_present_ms;
     bool shadow_valid;
     int shadow_rows;
     int shadow_columns;
@@ -54,12 +53,9 @@ extern TermFront term_front;
 inline bool term_front_holding() { return term_front.life != TermLife::NEW && term_front.life != TermLife::CHECKED; }
 
 long long term_front_now_us();
-inline long long term_front_now_ms() { return term_front_now_us() / 1000; }
 // Writes to the terminal, past curses.
 void term_front_write(const char *data, int length);
 // Prepares the way out for the terminal's present size (term_guard_set_reset).
 void term_front_prepare_reset();
 // Puts the terminal in the program's input modes.
 void term_front_program_modes();
-// Takes what the signal handlers left (resize, suspend, continue) and answers it.
-void term_front_handle_events();

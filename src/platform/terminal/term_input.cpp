@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/pc/pc.h"
+#include "platform/terminal/term_events.h"
 #include "platform/terminal/term_front.h"
 #include "platform/terminal/term_guard.h"
 
@@ -88,7 +89,7 @@ void take_input(long long deadline_us, bool until_key)
             char drain[64];
             while (read(f.wake[0], drain, sizeof drain) > 0) {}
         }
-        term_front_handle_events();
+        term_events_handle();
         decode_input(false);
         if (f.input_length > 0 && term_front_now_us() - f.last_byte_us >= 1000LL * f.esc_delay_ms)
             decode_input(true);

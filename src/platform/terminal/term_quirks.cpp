@@ -51,8 +51,12 @@ TermShapeWay term_quirks_shape_way(const char *term_name, TermMultiplexer multip
 
 const char *term_quirks_shape_reset(const char *term_name, TermMultiplexer multiplexer)
 {
-    if (inside(multiplexer))
+    if (set(multiplexer.tmux))
         return DECSCUSR_DEFAULT;
+    // GNU screen passes ESC [0 q on to the terminal it runs in, which the
+    // xterm family reads as a blinking block.
+    if (set(multiplexer.sty))
+        return STEADY_BLOCK;
     const TermFamily *f = family_of(term_name);
     return f != nullptr && f->shape_reset != nullptr ? f->shape_reset : DECSCUSR_DEFAULT;
 }

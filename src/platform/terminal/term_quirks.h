@@ -23,10 +23,10 @@ struct TermMultiplexer {
 TermShapeWay term_quirks_shape_way(const char *term_name, TermMultiplexer multiplexer, bool entry_has_ss);
 
 // The DECSCUSR sequence that gives back the terminal's own cursor shape,
-// for an entry without Se: inside a multiplexer its default (ESC [0 q, which
-// the multiplexer passes on or answers by its own setting), else the shape
-// the family starts with (a steady block for xterm and urxvt, which take
-// ESC [0 q as a blinking one), else ESC [0 q.
+// for an entry without Se: inside tmux its default (ESC [0 q, which tmux
+// answers by its own setting); inside GNU screen, which passes it on to the
+// terminal outside, and for xterm and urxvt, which take ESC [0 q as a
+// blinking block, the steady block those start with; else ESC [0 q.
 const char *term_quirks_shape_reset(const char *term_name, TermMultiplexer multiplexer);
 
 // Whether the arrows of the terminal's line-drawing set are known to be

@@ -14,13 +14,45 @@ TermLayout term_screen_layout(int term_rows, int term_columns, int pc_rows, int 
     return l;
 }
 
+namespace {
+
+// The notice's forms, longest first, each a word or two shorter than the one
+// before: the words before the size needed (null: that size left out) and
+// before the terminal's size, which every form names.
+struct NoticeForm {
+    const char *before_needed;
+    const char *before_have;
+};
+constexpr NoticeForm NOTICE_FORMS[] = {
+    {"BRAXOL needs ", "; this terminal is "},
+    {"BRAXOL needs ", "; this is "},
+    {"needs ", "; this is "},
+    {"needs ", ", have "},
+    {"needs ", "; "},
+    {nullptr, "too small: "},
+    {nullptr, ""},
+};
+
+}  // namespace
+
 bool term_screen_notice(int term_rows, int term_columns, int pc_rows, int pc_columns, char *out, std::size_t size)
 {
     int rows_needed = pc_rows > 1 ? pc_rows - 1 : pc_rows;
     if (term_rows >= rows_needed && term_columns >= pc_columns)
         return false;
-    std::snprintf(out, size, "BRAXOL needs %dx%d; this terminal is %dx%d", pc_columns, rows_needed, term_columns,
-                  term_rows);
+    char needed[32];
+    char have[32];
+    std::snprintf(needed, sizeof needed, "%dx%d", pc_columns, rows_needed);
+    std::snprintf(have, sizeof have, "%dx%d", term_columns, term_rows);
+    // The longest form that fits the terminal's width and out; where none
+    // does, the shortest, which the terminal's edge cuts.
+    for (const NoticeForm &form : NOTICE_FORMS) {
+        bool with_needed = form.before_needed != nullptr;
+        int length = std::snprintf(out, size, "%s%s%s%s", with_needed ? form.before_needed : "",
+                                   with_needed ? needed : "", form.before_have, have);
+        if (length >= 0 && length <= term_columns && static_cast<std::size_t>(length) < size)
+            break;
+    }
     return true;
 }
 

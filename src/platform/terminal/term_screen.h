@@ -20,7 +20,9 @@ TermLayout term_screen_layout(int term_rows, int term_columns, int pc_rows, int 
 // Whether a terminal of term_rows x term_columns is too small to show every
 // item of a pc_rows x pc_columns screen: it needs the whole width and every
 // row but the last, which BRAXOL's screens leave free (80x24 for 80x25).
-// When it is, out gets the one-line notice that says so, cut to size.
+// When it is, out gets the one-line notice that says so: the longest of its
+// forms that fits in term_columns (and in size), shortened by words, each
+// naming the terminal's whole size ("needs 80x24, have 40x12").
 bool term_screen_notice(int term_rows, int term_columns, int pc_rows, int pc_columns, char *out, std::size_t size);
 
 enum class TermCursor : std::uint8_t { HIDDEN, UNDERLINE, LOWER_HALF, BLOCK, MIDDLE };

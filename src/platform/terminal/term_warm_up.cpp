@@ -2,6 +2,8 @@
 // allocate for drawing, allocated before the run, and a check that curses
 // came back from its set-up whole.
 #define NCURSES_WIDECHAR 1
+#include "platform/terminal/term_warm_up.h"
+
 #include <cstdio>
 
 #include <curses.h>
@@ -58,7 +60,7 @@ bool curses_whole(int sink)
 // it first converts a glyph: this update, sent to a file of its own rather
 // than the terminal, uses every attribute and every glyph, so that those
 // allocations are made now, and any that failed ends the set-up.
-bool term_draw_warm_up()
+bool term_warm_up()
 {
     int sink = memfd_create("braxol-warm-up", MFD_CLOEXEC);
     if (sink < 0)

@@ -1,7 +1,8 @@
 // The terminal front end's set-up and its way out: the checks before
 // anything is shown, curses set up with the terminal modes saved and the
 // signal handlers in place, and the terminal given back on every way the
-// process ends. Drawing, input and events have files of their own.
+// process ends. Drawing, input, events and the emulated PC's calls have
+// files of their own, all below this one.
 #define NCURSES_WIDECHAR 1
 #include "platform/terminal/terminal.h"
 
@@ -10,73 +11,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
-#include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include "platform/pc/pc.h"
 #include "platform/terminal/term_draw.h"
-#include "platform/terminal/term_events.h"
 #include "platform/terminal/term_front.h"
 #include "platform/terminal/term_guard.h"
 #include "platform/terminal/term_info.h"
 #include "platform/terminal/term_input.h"
+#include "platform/terminal/term_pc.h"
 #include "platform/terminal/term_quirks.h"
-
-TermFront term_front;
-
-long long term_front_now_us()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
-
-void term_front_write(const char *data, int length) { term_guard_write_all(term_front.out_fd, data, length); }
-
-void term_front_prepare_reset()
-{
-    char reset[TERM_RESET_MAX];
-    const char *shape_reset = term_front.shape_sent ? term_front.shape_reset : "";
-    term_guard_set_reset(reset, term_info_reset(LINES, shape_reset, reset, sizeof reset));
-}
-
-namespace {
-
-// Non-canonical input without echo; keys like Ctrl-S, Ctrl-Q, Ctrl-V and Ctrl-O
-// reach the program; Ctrl-C, Ctrl-\ and Ctrl-Z still signal.
-void set_input_modes(int fd)
-{
-    termios t;
-    if (tcgetattr(fd, &t) != 0)
-        return;
-    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
-    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    t.c_lflag |= ISIG;
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    tcsetattr(fd, TCSANOW, &t);
-}
-
-bool same_device(int a, int b)
-{
-    struct stat sa, sb;
-    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
-}
-
-}  // namespace
-
-void term_front_program_modes()
-{
-    set_input_modes(term_front.out_fd);
-    if (!same_device(term_front.in_fd, term_front.out_fd))
-        set_input_modes(term_front.in_fd);
-}
+#include "platform/terminal/term_warm_up.h"
 
 const char *term_unusable_reason(int in_fd, int out_fd, const char *term_name, char *buf, std::size_t size)
 {
@@ -273,12 +222,12 @@ void term_start()
     f.acs_arrows = term_quirks_acs_arrows(term_name);
     term_draw_forget();
     f.speaker_on = false;
-    if (!term_draw_warm_up())
+    if (!term_warm_up())
         start_failed(TERM_NO_MEMORY);
     watch_setup(false);
 
     f.life = TermLife::RUNNING;
-    pc_attach_front_end(&term_events_front_end);
+    pc_attach_front_end(&term_pc_front_end);
     term_draw_blank();
 }
 

@@ -12,6 +12,23 @@
 
 namespace {
 
+// A code page 437 character that comes without a key (a letter like é
+// from the terminal): the character alone, scan code 0.
+constexpr std::uint16_t glyph(std::uint8_t cp437) { return cp437; }
+
+// Alt with a letter: the letter's scan code, no character.
+constexpr std::uint16_t alt(char letter)
+{
+    return static_cast<std::uint16_t>(key_scan_code(static_cast<std::uint8_t>(letter)) << 8);
+}
+
+// Alt with a key of the digit row "1234567890-=", whose codes follow KEY_ALT_1.
+std::uint16_t alt_digit_row(char c)
+{
+    const char *row = "1234567890-=";
+    return static_cast<std::uint16_t>(KEY_ALT_1 + ((std::strchr(row, c) - row) << 8));
+}
+
 // Decodes bytes as the front end does: everything complete at once, then
 // the rest after the Esc delay.
 std::vector<Key> decode(const TermKeys &keys, const std::string &bytes)
@@ -74,23 +91,35 @@ protected:
 
 TEST_F(Keys, PrintableAsciiCarriesScanCodes)
 {
-    expect_keys(keys, {
-        {"a", {0x1E61}}, {"A", {0x1E41}}, {"z", {0x2C7A}}, {"1", {0x0231}}, {"0", {0x0B30}},
-        {"!", {0x0221}}, {"@", {0x0340}}, {" ", {0x3920}}, {"-", {0x0C2D}}, {"=", {0x0D3D}},
-        {"[", {0x1A5B}}, {"\\", {0x2B5C}}, {";", {0x273B}}, {"'", {0x2827}}, {"`", {0x2960}},
-        {",", {0x332C}}, {".", {0x342E}}, {"/", {0x352F}}, {"?", {0x353F}}, {"~", {0x297E}},
-        {"ab", {0x1E61, 0x3062}},
-    });
+    // The US keyboard row by row: each key's scan code, the same with Shift.
+    const struct {
+        const char *plain, *shifted;
+        std::uint8_t first_scan_code;
+    } rows[] = {
+        {"1234567890-=", "!@#$%^&*()_+", 0x02},
+        {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
+        {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
+        {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
+        {" ", " ", 0x39},
+    };
+    for (const auto &row : rows)
+        for (const char *keys_of_row : {row.plain, row.shifted})
+            for (std::size_t i = 0; keys_of_row[i] != '\0'; ++i) {
+                char c = keys_of_row[i];
+                auto code = static_cast<std::uint16_t>((row.first_scan_code + i) << 8 | static_cast<unsigned char>(c));
+                EXPECT_EQ(decode(keys, std::string(1, c)), std::vector<Key>{code}) << "input " << c;
+            }
+    expect_keys(keys, {{"ab", {key_from_char('a'), key_from_char('b')}}});
 }
 
 TEST_F(Keys, ControlBytes)
 {
     expect_keys(keys, {
-        {"\r", {KEY_ENTER}},        {"\n", {KEY_CTRL_ENTER}}, {"\t", {KEY_TAB}},  {"\x7f", {KEY_BACKSPACE}},
-        {"\b", {KEY_BACKSPACE}},    {"\x01", {0x1E01}},       {"\x13", {0x1F13}}, {"\x11", {0x1011}},
-        {"\x1a", {0x2C1A}},
+        {"\r", {KEY_ENTER}},       {"\n", {KEY_CTRL_ENTER}},  {"\t", {KEY_TAB}},
+        {"\x7f", {KEY_BACKSPACE}}, {"\b", {KEY_BACKSPACE}},   {"\x01", {key_ctrl('A')}},
+        {"\x13", {key_ctrl('S')}}, {"\x11", {key_ctrl('Q')}}, {"\x1a", {key_ctrl('Z')}},
     });
-    EXPECT_EQ(decode(keys, std::string(1, '\0')), std::vector<Key>{0x0300});
+    EXPECT_EQ(decode(keys, std::string(1, '\0')), std::vector<Key>{key_ctrl('@')});
 }
 
 TEST_F(Keys, EscAloneAfterTheDelayAndNeverSplitFromItsSequence)
@@ -109,15 +138,15 @@ TEST_F(Keys, EscAloneAfterTheDelayAndNeverSplitFromItsSequence)
     expect_keys(keys, {
         {"\x1b", {KEY_ESC}},
         {"\x1b\x1b", {KEY_ESC, KEY_ESC}},
-        {"\x1b[", {KEY_ESC, 0x1A5B}},     // Esc, then [ alone
-        {"\x1bO", {KEY_ESC, 0x184F}},     // Esc, then O alone
-        {"\x1b[1;", {}},                  // a sequence cut short is dropped, not typed
-        {"\x1b[1\x01", {0x1E01}},         // a broken sequence is dropped up to the stray byte
-        {"\x1b[99~", {}},                 // well formed but no key
-        {"\x1b[?1;2c", {}},               // a terminal report
+        {"\x1b[", {KEY_ESC, key_from_char('[')}},  // Esc, then [ alone
+        {"\x1bO", {KEY_ESC, key_from_char('O')}},  // Esc, then O alone
+        {"\x1b[1;", {}},                           // a sequence cut short is dropped, not typed
+        {"\x1b[1\x01", {key_ctrl('A')}},           // a broken sequence is dropped up to the stray byte
+        {"\x1b[99~", {}},                          // well formed but no key
+        {"\x1b[?1;2c", {}},                        // a terminal report
         {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15~", {}},  // too long to read: dropped with its final byte
         {"\x1b[A\x1b[B", {KEY_UP, KEY_DOWN}},
-        {"a\x1b[Cb", {0x1E61, KEY_RIGHT, 0x3062}},
+        {"a\x1b[Cb", {key_from_char('a'), KEY_RIGHT, key_from_char('b')}},
     });
 }
 
@@ -128,17 +157,17 @@ TEST_F(Keys, EscBeforeAKeyIsEscThenTheKey)
 {
     expect_keys(keys, {
         {"\x1b\r", {KEY_ESC, KEY_ENTER}},
-        {"\x1bx", {KEY_ESC, 0x2D78}},
-        {"\x1b" "1", {KEY_ESC, 0x0231}},
-        {"\x1b ", {KEY_ESC, 0x3920}},
+        {"\x1bx", {KEY_ESC, key_from_char('x')}},
+        {"\x1b" "1", {KEY_ESC, key_from_char('1')}},
+        {"\x1b ", {KEY_ESC, key_from_char(' ')}},
         {"\x1b\t", {KEY_ESC, KEY_TAB}},
         {"\x1b\x7f", {KEY_ESC, KEY_BACKSPACE}},
-        {"\x1b\x01", {KEY_ESC, 0x1E01}},
+        {"\x1b\x01", {KEY_ESC, key_ctrl('A')}},
         {"\x1b\x1b", {KEY_ESC, KEY_ESC}},
         {"\x1b\x1b\r", {KEY_ESC, KEY_ESC, KEY_ENTER}},
         {"\x1b\x1b[D", {KEY_ESC, KEY_LEFT}},
         {"\x1b\x1bOA", {KEY_ESC, KEY_UP}},
-        {"\x1b\xc3\xa9", {KEY_ESC, 0x0082}},
+        {"\x1b\xc3\xa9", {KEY_ESC, glyph(0x82)}},
         {"\x1b[1;3D", {KEY_ALT_LEFT}},      // the terminal's own Alt-Left stays whole
         {"\x1b[13;3u", {KEY_ALT_ENTER}},
     });
@@ -149,7 +178,7 @@ TEST_F(Keys, EscBeforeAKeyIsEscThenTheKey)
     EXPECT_KEY(code, KEY_ESC);
     // A two-byte key of the terminal's own is that key.
     ASSERT_TRUE(term_keys_add(&keys, "\x1bz", KEY_F12));
-    expect_keys(keys, {{"\x1bz", {KEY_F12}}, {"\x1by", {KEY_ESC, 0x1579}}});
+    expect_keys(keys, {{"\x1bz", {KEY_F12}}, {"\x1by", {KEY_ESC, key_from_char('y')}}});
 }
 
 TEST_F(Keys, XtermTmuxAndScreen)
@@ -168,7 +197,7 @@ TEST_F(Keys, XtermTmuxAndScreen)
         {"\x1b[1;3D", {KEY_ALT_LEFT}},    {"\x1b[1;2A", {KEY_UP}},         {"\x1b[1;2P", {KEY_SHIFT_F1}},
         {"\x1b[15;5~", {KEY_CTRL_F5}},    {"\x1b[1;3P", {KEY_ALT_F1}},     {"\x1b[Z", {KEY_SHIFT_TAB}},
         {"\x1bOM", {KEY_ENTER}},          {"\x1bO5D", {KEY_CTRL_LEFT}},    {"\x1b[5D", {KEY_CTRL_LEFT}},
-        {"\x1b[1;6D", {KEY_CTRL_LEFT}},   {"\x1b[97;5u", {0x1E01}},        {"\x1b[13;2u", {KEY_ENTER}},
+        {"\x1b[1;6D", {KEY_CTRL_LEFT}},   {"\x1b[97;5u", {key_ctrl('A')}}, {"\x1b[13;2u", {KEY_ENTER}},
         {"\x1b[27;5;9~", {KEY_CTRL_TAB}}, {"\x1bOp", {KEY_PAD_0}},         {"\x1bOk", {KEY_PAD_PLUS}},
         {"\x1bOx", {KEY_PAD_8}},
     });
@@ -202,12 +231,12 @@ TEST(KeysPutty, CtrlArrowsAreTheOtherCursorMode)
 TEST_F(Keys, Utf8AndLatin1)
 {
     expect_keys(keys, {
-        {"\xc3\xa9", {0x0082}},      // é
-        {"\xe2\x96\x88", {0x00DB}},  // full block
-        {"\xc2\xa0", {0x00FF}},
-        {"\xe2\x82\xac", {}},        // euro sign: not in code page 437
-        {"\xc3", {}},                // cut short
-        {"\xc3" "a", {0x1E61}},      // broken: the lead byte alone is dropped
+        {"\xc3\xa9", {glyph(0x82)}},         // é
+        {"\xe2\x96\x88", {glyph(0xDB)}},     // full block
+        {"\xc2\xa0", {glyph(0xFF)}},
+        {"\xe2\x82\xac", {}},                // euro sign: not in code page 437
+        {"\xc3", {}},                        // cut short
+        {"\xc3" "a", {key_from_char('a')}},  // broken: the lead byte alone is dropped
         {"\xff", {}},
     });
     std::uint16_t code;
@@ -216,7 +245,7 @@ TEST_F(Keys, Utf8AndLatin1)
 
     TermKeys latin1;
     term_keys_init(&latin1, "xterm", false);
-    expect_keys(latin1, {{"\xe9", {0x0082}}, {"\xa3", {0x009C}}, {"\x85", {}}});
+    expect_keys(latin1, {{"\xe9", {glyph(0x82)}}, {"\xa3", {glyph(0x9C)}}, {"\x85", {}}});
 }
 
 TEST_F(Keys, TerminfoEntriesComeFirst)
@@ -262,21 +291,23 @@ TEST(KeysKnown, TheCodesTheLibraryTestsAreKnown)
 {
     const std::uint16_t codes[] = {
         KEY_ESC, KEY_ENTER, KEY_BACKSPACE, KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END,
-        KEY_PGUP, KEY_PGDN, KEY_INS, KEY_DEL, KEY_F1, KEY_CTRL_LEFT, KEY_CTRL_RIGHT, KEY_TAB, 0x1E61,
+        KEY_PGUP, KEY_PGDN, KEY_INS, KEY_DEL, KEY_F1, KEY_CTRL_LEFT, KEY_CTRL_RIGHT, KEY_TAB,
+        key_from_char('a'),
     };
     for (std::uint16_t c : codes)
         EXPECT_TRUE(term_keys_known(c)) << testing::PrintToString(Key(c));
     EXPECT_FALSE(term_keys_known(0));
-    EXPECT_FALSE(term_keys_known(0x1234));
-    EXPECT_FALSE(term_keys_known(0xFFFF));
+    EXPECT_FALSE(term_keys_known(0x1234)) << "a code no key gives";
+    EXPECT_FALSE(term_keys_known(0xFFFF)) << "a code no key gives";
 }
 
 TEST(KeyPrint, FailuresNameTheKeys)
 {
     const std::pair<std::uint16_t, const char *> cases[] = {
-        {KEY_CTRL_LEFT, "Ctrl-Left"}, {KEY_SHIFT_F1, "Shift-F1"}, {KEY_ALT_F12, "Alt-F12"}, {KEY_PAD_0, "Keypad-0"},
-        {0x1E61, "'a' 1E61"},         {0x1E01, "Ctrl-A"},         {0x0300, "Ctrl-@"},       {0x2D00, "Alt-X"},
-        {0x8300, "Alt-="},            {0x0082, "0082"},
+        {KEY_CTRL_LEFT, "Ctrl-Left"}, {KEY_SHIFT_F1, "Shift-F1"},       {KEY_ALT_F12, "Alt-F12"},
+        {KEY_PAD_0, "Keypad-0"},      {key_from_char('a'), "'a' 1E61"}, {key_ctrl('A'), "Ctrl-A"},
+        {key_ctrl('@'), "Ctrl-@"},    {alt('X'), "Alt-X"},              {alt_digit_row('='), "Alt-="},
+        {glyph(0x82), "0082"},
     };
     for (const auto &[code, name] : cases)
         EXPECT_EQ(testing::PrintToString(Key(code)), name);

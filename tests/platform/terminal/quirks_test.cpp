@@ -25,9 +25,10 @@ TEST(Quirks, CursorShapeWayAndReset)
         {"screen-256color", {tmux, nullptr}, false, W::DECSCUSR, own},  // tmux, whatever TERM says
         {"screen", {tmux, nullptr}, false, W::DECSCUSR, own},
         {"vt100", {tmux, nullptr}, false, W::DECSCUSR, own},
-        {"screen", {nullptr, sty}, false, W::DECSCUSR, own},  // GNU screen passes it on
-        {"screen-256color", {nullptr, sty}, false, W::DECSCUSR, own},
-        {"xterm", {nullptr, sty}, false, W::DECSCUSR, own},  // the terminal outside is not known
+        {"screen", {nullptr, sty}, false, W::DECSCUSR, steady},  // GNU screen passes 0 on to xterm: blinking
+        {"screen-256color", {nullptr, sty}, false, W::DECSCUSR, steady},
+        {"xterm", {nullptr, sty}, false, W::DECSCUSR, steady},
+        {"screen", {tmux, sty}, false, W::DECSCUSR, own},  // tmux answers 0 itself
         {"rxvt-unicode", {nullptr, nullptr}, false, W::DECSCUSR, steady},
         {"rxvt-unicode-256color", {nullptr, nullptr}, false, W::DECSCUSR, steady},
         {"xterm", {nullptr, nullptr}, false, W::DECSCUSR, steady},

@@ -1,6 +1,9 @@
 // Placing the emulated screen in the terminal, and the cursor shapes.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "display/driver.h"
 #include "platform/pc/pc.h"
 #include "platform/terminal/term_screen.h"
@@ -39,13 +42,60 @@ TEST(ScreenLayout, NoticeBelowTheSmallestSize)
         {23, 80, "BRAXOL needs 80x24; this terminal is 80x23"},
         {24, 79, "BRAXOL needs 80x24; this terminal is 79x24"},
         {20, 60, "BRAXOL needs 80x24; this terminal is 60x20"},
-        {1, 1, "BRAXOL needs 80x24; this terminal is 1x1"},
+        {12, 42, "BRAXOL needs 80x24; this terminal is 42x12"},
+        {12, 41, "BRAXOL needs 80x24; this is 41x12"},
+        {12, 32, "needs 80x24; this is 32x12"},
+        {12, 25, "needs 80x24, have 25x12"},
+        {12, 20, "needs 80x24; 20x12"},
+        {12, 17, "too small: 17x12"},
+        {100, 10, "10x100"},
+        {1, 1, "1x1"},  // nothing fits: the shortest, for the edge to cut
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.term_cols << "x" << c.term_rows);
         char text[64] = "unchanged";
         EXPECT_EQ(term_screen_notice(c.term_rows, c.term_cols, 25, 80, text, sizeof text), c.notice != nullptr);
         EXPECT_STREQ(text, c.notice != nullptr ? c.notice : "unchanged");
+    }
+}
+
+// From 20 columns up the notice fits the width and names the terminal's
+// whole size; its numbers are never cut, and a wider terminal never gets a
+// shorter notice.
+TEST(ScreenLayout, NoticeFitsEveryWidthFrom20)
+{
+    for (int rows : {1, 12, 23, 100, 1000}) {
+        std::size_t last_length = 0;
+        for (int columns = 20; columns <= 80; ++columns) {
+            if (columns == 80 && rows >= 24)
+                continue;
+            SCOPED_TRACE(testing::Message() << columns << "x" << rows);
+            char text[128];
+            ASSERT_TRUE(term_screen_notice(rows, columns, 25, 80, text, sizeof text));
+            std::string notice = text;
+            EXPECT_LE(notice.size(), static_cast<std::size_t>(columns)) << notice;
+            EXPECT_GE(notice.size(), last_length) << notice;
+            last_length = notice.size();
+            std::string have = std::to_string(columns) + "x" + std::to_string(rows);
+            std::size_t at = notice.find(have);
+            ASSERT_NE(at, std::string::npos) << notice;
+            EXPECT_TRUE(at + have.size() == notice.size() || !std::isdigit(notice[at + have.size()])) << notice;
+            EXPECT_TRUE(at == 0 || !std::isdigit(notice[at - 1])) << notice;
+            // Every number in it whole: the size needed or the terminal's.
+            for (std::size_t i = 0; i < notice.size();) {
+                if (!std::isdigit(notice[i])) {
+                    ++i;
+                    continue;
+                }
+                std::size_t end = i;
+                while (end < notice.size() && std::isdigit(notice[end]))
+                    ++end;
+                int number = std::stoi(notice.substr(i, end - i));
+                EXPECT_TRUE(number == 80 || number == 24 || number == columns || number == rows)
+                    << number << " in " << notice;
+                i = end;
+            }
+        }
     }
 }
 
