@@ -1,9 +1,9 @@
 // braxol: generates a makefile for the C sources of the current directory.
 #include "cli/cli.h"
 #include "display/fatal.h"
-#include "generator/makefile_dos.h"
-#include "generator/makefile_unix.h"
+#include "generator/dos/makefile_dos.h"
 #include "generator/run.h"
+#include "generator/unix/makefile_unix.h"
 #include "platform/pc/pc.h"
 #include "platform/terminal/term_guard.h"
 #include "platform/terminal/terminal.h"

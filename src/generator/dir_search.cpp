@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "generator/dos/include_scan.h"
 #include "generator/file_list.h"
 #include "generator/format.h"
-#include "generator/include_scan.h"
 #include "generator/messages.h"
 #include "platform/dos/find.h"
 

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
+#include "generator/dos/name_index.h"
 #include "generator/messages.h"
-#include "generator/name_index.h"
 #include "generator/state.h"
 #include "support/mem.h"
 

@@ -1,10 +1,10 @@
 // The Unix makefile's scan, over the dependency closure of unix_deps.
-#include "generator/unix_scan.h"
+#include "generator/unix/unix_scan.h"
 
 #include "generator/file_list.h"
 #include "generator/messages.h"
 #include "generator/state.h"
-#include "generator/unix_deps.h"
+#include "generator/unix/unix_deps.h"
 #include "support/exit_status.h"
 #include "support/mem.h"
 

@@ -4,7 +4,7 @@
 // program and per object, the archive, clean, .PHONY, the built-in rules
 // cancelled, the shared closing lines and the record a rerun reads. The
 // output itself is unix_output's, the first line and the record unix_rerun's.
-#include "generator/makefile_unix.h"
+#include "generator/unix/makefile_unix.h"
 
 #include <cstring>
 
@@ -12,11 +12,11 @@
 #include "generator/makefile_bytes.h"
 #include "generator/messages.h"
 #include "generator/output.h"
-#include "generator/unix_deps.h"
-#include "generator/unix_output.h"
-#include "generator/unix_rerun.h"
-#include "generator/unix_scan.h"
-#include "generator/unix_targets.h"
+#include "generator/unix/unix_deps.h"
+#include "generator/unix/unix_output.h"
+#include "generator/unix/unix_rerun.h"
+#include "generator/unix/unix_scan.h"
+#include "generator/unix/unix_targets.h"
 
 const MakeSettings unix_default_settings = {
     .exe_options = "",

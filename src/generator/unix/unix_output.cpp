@@ -1,6 +1,6 @@
 // The output of braxol --unix: the temporary file, the checksum written into
 // its first line, and the renames that put it in place once it is whole.
-#include "generator/unix_output.h"
+#include "generator/unix/unix_output.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "generator/messages.h"
 #include "generator/output.h"
 #include "generator/state.h"
-#include "generator/unix_rerun.h"
+#include "generator/unix/unix_rerun.h"
 #include "platform/dos/entry.h"
 #include "platform/dos/file.h"
 #include "platform/dos/process.h"

@@ -1,13 +1,13 @@
 // The DOS makefile: its defaults and output name, and its sections in order:
 // header and macro block, counts, the first rule, link, compile and library
 // rules and the trailer.
-#include "generator/makefile_dos.h"
+#include "generator/dos/makefile_dos.h"
 
 #include <cstring>
 
 #include "generator/dir_search.h"
+#include "generator/dos/include_scan.h"
 #include "generator/file_list.h"
-#include "generator/include_scan.h"
 #include "generator/makefile_bytes.h"
 #include "generator/output.h"
 #include "generator/panel.h"

@@ -2,7 +2,7 @@
 // its first line and closing lines, reading an existing makefile back in one
 // pass (checksum and record together), and the settings and answers kept
 // from it.
-#include "generator/unix_rerun.h"
+#include "generator/unix/unix_rerun.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +15,7 @@
 #include "generator/makefile_bytes.h"
 #include "generator/messages.h"
 #include "generator/state.h"
-#include "generator/unix_targets.h"
+#include "generator/unix/unix_targets.h"
 #include "platform/dos/entry.h"
 #include "platform/dos/file.h"
 #include "support/mem.h"

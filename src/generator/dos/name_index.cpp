@@ -4,7 +4,7 @@
 // stale. The index and the file lists of file_list.cpp are one object in two
 // parts: the lists tell the index of every record that joins or leaves; the
 // index reads the records' names and links and calls nothing there.
-#include "generator/name_index.h"
+#include "generator/dos/name_index.h"
 
 #include <cstddef>
 #include <cstring>

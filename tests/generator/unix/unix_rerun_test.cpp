@@ -3,7 +3,7 @@
 // answers a rerun starts from, the earlier makefile kept as .old, and every
 // end short of a completed run leaving the old makefile byte for byte and no
 // temporary file.
-#include "generator/unix_rerun.h"
+#include "generator/unix/unix_rerun.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "gen_fixture.h"
+#include "../gen_fixture.h"
 #include "generator/makefile_bytes.h"
-#include "generator/makefile_unix.h"
 #include "generator/output.h"
-#include "generator/unix_output.h"
+#include "generator/unix/makefile_unix.h"
+#include "generator/unix/unix_output.h"
 #include "platform/dos/file.h"
 #include "unix_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "generator/unix_rerun.h"
+#include "generator/unix/unix_rerun.h"
 
 // Whether bytes start with braxol's first line and its checksum is that of
 // every byte after it.

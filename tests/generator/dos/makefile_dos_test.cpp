@@ -1,13 +1,13 @@
 // The makefile byte for byte: the worked example, the first-rule variants,
 // edited settings, names holding '$' and base names.
-#include "generator/makefile_dos.h"
+#include "generator/dos/makefile_dos.h"
 
 #include <cstring>
 #include <string>
 
-#include "gen_fixture.h"
+#include "../gen_fixture.h"
 #include "generator/dir_search.h"
-#include "generator/include_scan.h"
+#include "generator/dos/include_scan.h"
 
 namespace {
 
