@@ -7,15 +7,18 @@
 #include <cstddef>
 
 struct MakeOutput;
+struct UnixState;
 
-// Creates the temporary file exclusively (never through a link), has it
-// removed on every way out but a completed run, and names output by the
-// makefile it is to become; aborts when neither can be made.
-void gen_unix_open_output(MakeOutput *output);
+// Creates the temporary file exclusively (never through a link) under the
+// name it leaves in state->temp, has it removed on every way out but a
+// completed run, and names output by the makefile it is to become; aborts
+// when neither can be made.
+void gen_unix_open_output(UnixState *state, MakeOutput *output);
 // Writes the checksum into the first line and closes the file, noting a
 // failure in output->failed.
 void gen_unix_close_output(MakeOutput *output);
-// Renames the whole file into place (output->name becomes its name) and
-// composes the final message; a rename that fails ends the run with the
-// write error, the temporary file removed and the old makefile as it was.
-void gen_unix_place_output(MakeOutput *output, char *message, std::size_t size);
+// Renames the whole file (state->temp) into place (output->name becomes its
+// name) and composes the final message; a rename that fails ends the run
+// with the write error, the temporary file removed and the old makefile as
+// it was.
+void gen_unix_place_output(UnixState *state, MakeOutput *output, char *message, std::size_t size);

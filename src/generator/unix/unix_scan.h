@@ -2,22 +2,15 @@
 // cc finds them with the compile options, and the sources that another one
 // includes taken out of the questions.
 #pragma once
-#include <cstddef>
 
 struct FileNode;
 struct MakeSettings;
-struct UnixDeps;
+struct UnixState;
 
 // Builds the closure of the inventory's files with the OBJ OPTIONS' -I and
-// -iquote directories, showing "Scanning" and each name as it is read, and
-// returns the inventory without the files another one includes; each record
-// left starts its question on the program when the file defines main, else
-// on the library. A file that cannot be read ends the run with OPEN ERROR
+// -iquote directories into state->deps (for the compile rules), showing
+// "Scanning" and each name as it is read, and returns the inventory without
+// the files another one includes; each record left starts its question on
+// the program when the file defines main, else on the library. A file that cannot be read ends the run with OPEN ERROR
 // (status 96), a want of memory with MALLOC ERROR (status 98).
-FileNode *gen_unix_scan(FileNode *inventory, const MakeSettings *settings);
-// The closure of the last scan, kept for the rules; null when there is none.
-UnixDeps *gen_unix_deps();
-// The record's place among the closure's candidates.
-std::size_t gen_unix_deps_index(const FileNode *record);
-// Lets the closure go.
-void gen_unix_scan_reset();
+FileNode *gen_unix_scan(UnixState *state, FileNode *inventory, const MakeSettings *settings);

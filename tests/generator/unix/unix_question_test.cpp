@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../gen_fixture.h"
-#include "generator/dir_search.h"
+#include "generator/dos/include_scan.h"
 #include "generator/unix/makefile_unix.h"
 #include "generator/unix/unix_deps.h"
 
