@@ -1,17 +1,20 @@
-// The inventory's hash index: open addressing over run_state.inventory by
-// name, built when first needed and kept while the inventory only loses
-// records (they leave tombstones); any record joining an inventory makes it
-// stale. The index and the file lists of file_list.cpp are one object in two
-// parts: the lists tell the index of every record that joins or leaves; the
-// index reads the records' names and links and calls nothing there.
+// The inventory's hash index: the records of run_state.inventory in an
+// array, with a table of their places by name (support/hash_slots.h), built
+// when first needed and kept while the inventory only loses records (a
+// record that leaves has null in its place); any record joining an
+// inventory makes it stale. The file lists tell the index of both through
+// their watch (gen_watch_lists); the index reads the records' names and
+// links and calls nothing there.
 #include "generator/dos/name_index.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "generator/file_list.h"
 #include "generator/state.h"
-#include "support/mem.h"
+#include "support/grow.h"
+#include "support/hash_slots.h"
 
 namespace {
 
@@ -19,28 +22,45 @@ constexpr std::size_t INDEX_MIN_RECORDS = 32;  // smaller inventories are just w
 
 // The index with what tells whether it still fits the inventory.
 struct NameIndex {
-    FileNode **slots;
-    std::size_t capacity;           // a power of two, at least twice the records
-    FileNode *head;                 // the inventory it was built for
+    Grow<FileNode *> records;       // null where a record has left
+    HashSlots places;               // each record's place in records, by name
+    const FileNode *head;           // the inventory it was built for
     unsigned long stamp;            // inventory_stamp when it was built
     unsigned long inventory_stamp;  // changes whenever a record joins an inventory
-    FileNode tombstone;             // stands in a slot whose record has left
 };
-NameIndex g_index = {nullptr, 0, nullptr, 0, 1, {}};
-FileNode *const TOMBSTONE = &g_index.tombstone;
+// Kept here between the scan's lookups, and beyond the run's phases: the
+// lists report to it whoever calls them.
+NameIndex g_index = {{}, {}, nullptr, 0, 1};
 
-std::size_t hash_name(const char *name)
-{
-    std::size_t h = 2166136261u;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p != 0; ++p)
-        h = (h ^ *p) * 16777619u;
-    return h;
-}
+std::uint64_t hash_name(const char *name) { return hash_bytes(name, std::strlen(name)); }
 
 bool index_current()
 {
-    return g_index.slots != nullptr && g_index.head == run_state.inventory && g_index.stamp == g_index.inventory_stamp;
+    return g_index.places.slot != nullptr && g_index.head == run_state.inventory &&
+           g_index.stamp == g_index.inventory_stamp;
 }
+
+void index_drop()
+{
+    g_index.records.release();
+    g_index.places.release();
+}
+
+void record_joined() { ++g_index.inventory_stamp; }
+
+void record_leaving(FileNode *record)
+{
+    if (g_index.places.slot == nullptr)
+        return;
+    if (record == g_index.head)
+        g_index.head = record->next;  // what the removal makes the new head
+    const std::uint32_t *place = hash_slot_of(g_index.places, hash_name(record->name),
+                                              [record](std::uint32_t i) { return g_index.records[i] == record; });
+    if (*place != 0)
+        g_index.records[*place - 1] = nullptr;
+}
+
+const ListWatch INDEX_WATCH = {.joined = record_joined, .leaving = record_leaving};
 
 bool index_build()
 {
@@ -49,25 +69,21 @@ bool index_build()
         ++count;
     if (count < INDEX_MIN_RECORDS)
         return false;
-    std::size_t capacity = 64;
-    while (capacity < 2 * count)
-        capacity *= 2;
-    if (capacity > g_index.capacity) {
-        // NOLINTNEXTLINE(bugprone-sizeof-expression): a table of pointers
-        auto *slots = static_cast<FileNode **>(mem_alloc(capacity * sizeof(FileNode *)));
-        if (slots == nullptr)
-            return false;
-        mem_free(g_index.slots);
-        g_index.slots = slots;
-        g_index.capacity = capacity;
-    }
-    std::memset(g_index.slots, 0, g_index.capacity * sizeof(FileNode *));  // NOLINT(bugprone-sizeof-expression)
-    std::size_t mask = g_index.capacity - 1;
+    gen_watch_lists(&INDEX_WATCH);
+    index_drop();
+    if (!g_index.records.reserve(count))
+        return false;
+    auto hash_of = [](std::uint32_t i) { return hash_name(g_index.records[i]->name); };
     for (FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
-        std::size_t i = hash_name(p->name) & mask;
-        while (g_index.slots[i] != nullptr)
-            i = (i + 1) & mask;
-        g_index.slots[i] = p;
+        if (!hash_slots_room(g_index.places, hash_of)) {
+            index_drop();
+            return false;
+        }
+        // The inventory holds each name once: the first free slot is its own.
+        std::uint32_t *place = hash_slot_of(g_index.places, hash_name(p->name), [](std::uint32_t) { return false; });
+        *place = static_cast<std::uint32_t>(g_index.records.size + 1);
+        ++g_index.places.used;
+        g_index.records[g_index.records.size++] = p;
     }
     g_index.head = run_state.inventory;
     g_index.stamp = g_index.inventory_stamp;
@@ -84,28 +100,9 @@ FileNode *gen_index_find(const char *name)
                 return p;
         return nullptr;
     }
-    std::size_t mask = g_index.capacity - 1;
-    for (std::size_t i = hash_name(name) & mask; g_index.slots[i] != nullptr; i = (i + 1) & mask) {
-        FileNode *p = g_index.slots[i];
-        if (p != TOMBSTONE && std::strcmp(p->name, name) == 0)
-            return p;
-    }
-    return nullptr;
+    const std::uint32_t *place = hash_slot_of(g_index.places, hash_name(name), [name](std::uint32_t i) {
+        const FileNode *p = g_index.records[i];
+        return p != nullptr && std::strcmp(p->name, name) == 0;
+    });
+    return *place != 0 ? g_index.records[*place - 1] : nullptr;
 }
-
-void gen_index_forget(FileNode *record)
-{
-    if (g_index.slots == nullptr)
-        return;
-    if (record == g_index.head)
-        g_index.head = record->next;  // what the removal makes the new head
-    std::size_t mask = g_index.capacity - 1;
-    for (std::size_t i = hash_name(record->name) & mask; g_index.slots[i] != nullptr; i = (i + 1) & mask) {
-        if (g_index.slots[i] == record) {
-            g_index.slots[i] = TOMBSTONE;
-            return;
-        }
-    }
-}
-
-void gen_index_invalidate() { ++g_index.inventory_stamp; }
