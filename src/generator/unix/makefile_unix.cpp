@@ -10,7 +10,6 @@
 
 #include "generator/file_list.h"
 #include "generator/makefile_bytes.h"
-#include "generator/messages.h"
 #include "generator/output.h"
 #include "generator/unix/unix_deps.h"
 #include "generator/unix/unix_output.h"
