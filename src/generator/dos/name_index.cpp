@@ -20,9 +20,14 @@ namespace {
 
 constexpr std::size_t INDEX_MIN_RECORDS = 32;  // smaller inventories are just walked
 
+// One record's place in the index; null once the record has left.
+struct Entry {
+    FileNode *record;
+};
+
 // The index with what tells whether it still fits the inventory.
 struct NameIndex {
-    Grow<FileNode *> records;       // null where a record has left
+    Grow<Entry> records;
     HashSlots places;               // each record's place in records, by name
     const FileNode *head;           // the inventory it was built for
     unsigned long stamp;            // inventory_stamp when it was built
@@ -54,10 +59,11 @@ void record_leaving(FileNode *record)
         return;
     if (record == g_index.head)
         g_index.head = record->next;  // what the removal makes the new head
-    const std::uint32_t *place = hash_slot_of(g_index.places, hash_name(record->name),
-                                              [record](std::uint32_t i) { return g_index.records[i] == record; });
+    const std::uint32_t *place = hash_slot_of(g_index.places, hash_name(record->name), [record](std::uint32_t i) {
+        return g_index.records[i].record == record;
+    });
     if (*place != 0)
-        g_index.records[*place - 1] = nullptr;
+        g_index.records[*place - 1].record = nullptr;
 }
 
 const ListWatch INDEX_WATCH = {.joined = record_joined, .leaving = record_leaving};
@@ -73,7 +79,7 @@ bool index_build()
     index_drop();
     if (!g_index.records.reserve(count))
         return false;
-    auto hash_of = [](std::uint32_t i) { return hash_name(g_index.records[i]->name); };
+    auto hash_of = [](std::uint32_t i) { return hash_name(g_index.records[i].record->name); };
     for (FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
         if (!hash_slots_room(g_index.places, hash_of)) {
             index_drop();
@@ -83,7 +89,7 @@ bool index_build()
         std::uint32_t *place = hash_slot_of(g_index.places, hash_name(p->name), [](std::uint32_t) { return false; });
         *place = static_cast<std::uint32_t>(g_index.records.size + 1);
         ++g_index.places.used;
-        g_index.records[g_index.records.size++] = p;
+        g_index.records[g_index.records.size++] = {p};
     }
     g_index.head = run_state.inventory;
     g_index.stamp = g_index.inventory_stamp;
@@ -101,8 +107,8 @@ FileNode *gen_index_find(const char *name)
         return nullptr;
     }
     const std::uint32_t *place = hash_slot_of(g_index.places, hash_name(name), [name](std::uint32_t i) {
-        const FileNode *p = g_index.records[i];
+        const FileNode *p = g_index.records[i].record;
         return p != nullptr && std::strcmp(p->name, name) == 0;
     });
-    return *place != 0 ? g_index.records[*place - 1] : nullptr;
+    return *place != 0 ? g_index.records[*place - 1].record : nullptr;
 }
