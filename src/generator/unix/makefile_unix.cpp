@@ -3,7 +3,9 @@
 // own variables, the counts, then all, install and uninstall, one rule per
 // program and per object, the archive, clean, .PHONY, the built-in rules
 // cancelled, the shared closing lines and the record a rerun reads. The
-// output itself is unix_output's, the first line and the record unix_rerun's.
+// output itself is unix_output's, the first line and the record unix_rerun's;
+// the format's table at the end hands each of them its part of the run's
+// UnixState (unix_state.h).
 #include "generator/unix/makefile_unix.h"
 
 #include <cstring>
