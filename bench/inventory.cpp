@@ -15,9 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include "generator/dir_search.h"
+#include "generator/dos/include_scan.h"
+#include "generator/dos/makefile_dos.h"
 #include "generator/file_list.h"
-#include "generator/include_scan.h"
-#include "generator/makefile_dos.h"
 #include "generator/run.h"
 #include "generator/state.h"
 #include "platform/headless/headless.h"

@@ -18,7 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "generator/unix_deps.h"
+#include "generator/unix/unix_deps.h"
 
 namespace {
 

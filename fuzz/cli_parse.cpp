@@ -108,7 +108,7 @@ Answer parse(std::vector<char *> &argv)
     std::FILE *err = open_memstream(&err_buffer, &err_size);
     check(out != nullptr && err != nullptr);
     Answer a{};
-    a.options = CliOptions{false, false};
+    a.options = CliOptions{nullptr, false};
     a.status = cli_parse(static_cast<int>(argv.size() - 1), argv.data(), &a.options, out, err);
     a.out = stream_text(out, out_buffer, out_size);
     a.err = stream_text(err, err_buffer, err_size);
@@ -116,6 +116,11 @@ Answer parse(std::vector<char *> &argv)
 }
 
 bool starts_with(const std::string &text, const char *head) { return text.compare(0, std::strlen(head), head) == 0; }
+
+bool chose_unix(const CliOptions &options)
+{
+    return options.format != nullptr && std::strcmp(options.format, "unix") == 0;
+}
 
 }  // namespace
 
@@ -142,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(argv == argv_before);
     check(first.status == expected.status);
     if (first.status != CLI_EXIT_USAGE)
-        check(first.options.unix_format == expected.unix_format);
+        check(chose_unix(first.options) == expected.unix_format);
     if (first.status == CLI_RUN)
         check(first.options.defaults == expected.defaults);
     if (expected.text != nullptr) {
@@ -164,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const Answer second = parse(argv);
     check(second.status == first.status && second.out == first.out && second.err == first.err);
-    check(second.options.unix_format == first.options.unix_format);
+    check(chose_unix(second.options) == chose_unix(first.options));
     check(second.options.defaults == first.options.defaults);
     return 0;
 }

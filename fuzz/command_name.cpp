@@ -13,9 +13,9 @@
 #include <cstring>
 #include <string>
 
-#include "generator/makefile_unix.h"
 #include "generator/state.h"
-#include "generator/unix_targets.h"
+#include "generator/unix/makefile_unix.h"
+#include "generator/unix/unix_targets.h"
 #include "platform/dos/ops.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "generator/dos/include_scan.h"
+#include "generator/dos/makefile_dos.h"
 #include "generator/file_list.h"
-#include "generator/include_scan.h"
-#include "generator/makefile_dos.h"
 #include "generator/run.h"
 #include "generator/state.h"
 #include "support/mem.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/unix_deps.h"
+#include "generator/unix/unix_deps.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // braxol: generates a makefile for the C sources of the current directory.
+#include <cstdio>
+
 #include "cli/cli.h"
 #include "display/fatal.h"
-#include "generator/makefile_dos.h"
-#include "generator/makefile_unix.h"
+#include "generator/formats.h"
 #include "generator/run.h"
 #include "platform/pc/pc.h"
 #include "platform/terminal/term_guard.h"
@@ -19,7 +20,11 @@ int main(int argc, char **argv)
     int status = cli_parse(argc, argv, &options, stdout, stderr);
     if (status != CLI_RUN)
         return status;
-    const MakeFormat *format = options.unix_format ? &gen_unix_format : &gen_dos_format;
+    const MakeFormat *format = gen_find_format(options.format);
+    if (format == nullptr) {
+        std::fprintf(stderr, "braxol: no makefile format named '%s'\n", options.format);
+        return EXIT_USAGE;
+    }
     term_require_terminal();
     // A signal that ends the run takes its unfinished makefile with it.
     term_guard_set_cleanup(gen_exit_cleanup);

@@ -11,6 +11,11 @@ with these limits inside platform:
   platform/headless  from nothing in the tree (it is the tests' front end).
 One header is open beyond its part's limits: platform/pc/keys.h, the PC key
 codes, which every layer from platform up reads keys by.
+The makefile formats each have a folder inside the generator
+(generator/dos, generator/unix): a format folder may include the shared
+generator and every layer below it as the generator may, but never another
+format's folder; the shared generator (and everything above it) may include a
+format folder only from the table of formats, generator/formats.cpp.
 The command line (cli) is read by main.cpp alone and stands beside platform,
 over support. main.cpp stands above every layer. A quoted include with a
 folder that is not a layer's is an error as well, so that nothing slips past
@@ -31,6 +36,9 @@ import tempfile
 RANK = {"support": 0, "platform": 1, "cli": 1, "display": 2, "image": 3, "window": 4, "dialog": 5,
         "generator": 6, "main": 7}
 PLATFORM = ("platform/dos", "platform/pc", "platform/terminal", "platform/headless")
+# The makefile formats' folders, and the one file outside them that includes them.
+FORMATS = ("generator/dos", "generator/unix")
+FORMAT_TABLE = "generator/formats.cpp"
 # Who besides the part itself may include each of these parts.
 RESTRICTED = {
     "platform/dos": {"generator"},
@@ -52,16 +60,26 @@ def part_of(path):
     if len(pieces) >= 3 and pieces[0] == "platform":
         part = "platform/" + pieces[1]
         return part if part in PLATFORM else None
+    if len(pieces) >= 3 and "/".join(pieces[:2]) in FORMATS:
+        return "/".join(pieces[:2])
     if len(pieces) >= 2 and pieces[0] in RANK and pieces[0] not in ("platform", "main"):
         return pieces[0]
     return None
 
 
 def rank(part):
+    if part in FORMATS:
+        return RANK["generator"]
     return RANK["platform"] if part.startswith("platform/") else RANK[part]
 
 
-def allowed(source, target, header=None):
+def allowed(source, target, header=None, including=None):
+    """Whether part source may include target's header; including is the
+    including file's path relative to the tree, for the table of formats."""
+    if target in FORMATS:
+        return source == target or including == FORMAT_TABLE
+    if source in FORMATS:
+        source = "generator"  # below its own folder, a format is the generator
     if header in OPEN_HEADERS:
         return rank(source) >= RANK["platform"]
     if source == target:
@@ -96,7 +114,7 @@ def check(root):
                     break
                 if target is None:
                     problems.append(f'{where}: "{header}" is not in a layer\'s folder')
-                elif not allowed(source, target, header):
+                elif not allowed(source, target, header, rel):
                     problems.append(f'{where}: {source} may not include {target} ("{header}")')
     return problems
 
@@ -114,8 +132,22 @@ def self_test():
         ("platform/headless", "display", False), ("platform/dos", "support", True), ("main", "generator", True),
         ("generator", "main", False), ("main", "cli", True), ("generator", "cli", False),
         ("cli", "support", True), ("cli", "generator", False), ("platform/terminal", "cli", False),
+        ("generator/unix", "generator", True), ("generator/dos", "generator", True),
+        ("generator/unix", "generator/unix", True), ("generator/unix", "generator/dos", False),
+        ("generator/dos", "generator/unix", False), ("generator/unix", "platform/dos", True),
+        ("generator/dos", "dialog", True), ("generator/unix", "main", False), ("generator/dos", "cli", False),
+        ("dialog", "generator/dos", False), ("generator", "generator/unix", False), ("main", "generator/unix", False),
+    ]
+    # Cases that depend on the including file: only the table of formats reaches into their folders.
+    file_cases = [  # source, target, including file, allowed
+        ("generator", "generator/dos", "generator/formats.cpp", True),
+        ("generator", "generator/unix", "generator/formats.cpp", True),
+        ("generator", "generator/unix", "generator/formats.h", False),
+        ("generator", "generator/dos", "generator/run.cpp", False),
+        ("main", "generator/dos", "main.cpp", False),
     ]
     failures = [c for c in cases if allowed(c[0], c[1]) != c[2]]
+    failures += [(s, t, e) for s, t, f, e in file_cases if allowed(s, t, None, f) != e]
     for source, target, expected in failures:
         print(f"rule: {source} -> {target} should be {'allowed' if expected else 'refused'}")
 
@@ -130,6 +162,11 @@ def self_test():
                               '#include <window/window.h>\n',
             "window/edit.h": '#include "platform/pc/keys.h"\n#include "platform/pc/pc.h"\n',
             "support/mem.cpp": '#include "platform/pc/keys.h"\n',
+            "generator/formats.cpp": '#include "generator/dos/makefile_dos.h"\n#include "generator/unix/x.h"\n',
+            "generator/run.cpp": '#include "generator/format.h"\n#include "generator/unix/makefile_unix.h"\n',
+            "generator/unix/rules.cpp": '#include "generator/messages.h"\n#include "platform/dos/file.h"\n'
+                                        '#include "generator/unix/x.h"\n#include "generator/dos/scan.h"\n',
+            "generator/dos/scan.cpp": '#include "dialog/status.h"\n#include "generator/formats.h"\n',
         }
         for rel, text in tree.items():
             os.makedirs(os.path.join(root, os.path.dirname(rel)), exist_ok=True)
@@ -138,6 +175,8 @@ def self_test():
         got = check(root)
         want = [
             f'{root}/dialog/menu.cpp:4: dialog may not include generator ("generator/run.h")',
+            f'{root}/generator/run.cpp:2: generator may not include generator/unix ("generator/unix/makefile_unix.h")',
+            f'{root}/generator/unix/rules.cpp:4: generator/unix may not include generator/dos ("generator/dos/scan.h")',
             f'{root}/image/text.cpp:1: "../window/window.h" is not in a layer\'s folder',
             f'{root}/image/text.cpp:4: image may not include window ("window/window.h")',
             f'{root}/platform/headless/headless.cpp:3: platform/headless may not include display ("display/driver.h")',

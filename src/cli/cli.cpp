@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class CliAction { HELP, VERSION, SET };
+enum class CliAction { HELP, VERSION, SET, FORMAT };
 
 struct CliOption {
     const char *name;  // the long name, without the dashes
@@ -19,13 +19,15 @@ struct CliOption {
     const char *help;  // one line for --help
     CliAction action;
     bool CliOptions::*flag;  // the field SET turns on
+    const char *format;      // the makefile format FORMAT chooses
 };
 
 const CliOption cli_options[] = {
-    {"help", 'h', "show this help and exit", CliAction::HELP, nullptr},
-    {"version", 'V', "show the version and exit", CliAction::VERSION, nullptr},
-    {"unix", 0, "write a makefile for make and cc here, named Makefile", CliAction::SET, &CliOptions::unix_format},
-    {"defaults", 0, "with --unix, begin with the built-in settings and answers", CliAction::SET, &CliOptions::defaults},
+    {"help", 'h', "show this help and exit", CliAction::HELP, nullptr, nullptr},
+    {"version", 'V', "show the version and exit", CliAction::VERSION, nullptr, nullptr},
+    {"unix", 0, "write a makefile for make and cc here, named Makefile", CliAction::FORMAT, nullptr, "unix"},
+    {"defaults", 0, "with --unix, begin with the built-in settings and answers", CliAction::SET, &CliOptions::defaults,
+     nullptr},
 };
 constexpr int OPTION_COUNT = sizeof cli_options / sizeof cli_options[0];
 // getopt_long's value for an option without a short name: its index plus this.
@@ -121,6 +123,7 @@ int cli_parse(int argc, char *const argv[], CliOptions *options, std::FILE *out,
     longopts[OPTION_COUNT] = {nullptr, 0, nullptr, 0};
     shortopts[s] = '\0';
 
+    options->format = CLI_DEFAULT_FORMAT;
     opterr = 0;  // the messages are ours
     optind = 0;  // a fresh scan, whatever an earlier call left
     for (;;) {
@@ -137,6 +140,7 @@ int cli_parse(int argc, char *const argv[], CliOptions *options, std::FILE *out,
         case CliAction::HELP: print_help(out); return finish_output(out, err);
         case CliAction::VERSION: std::fputs("braxol " BRAXOL_VERSION "\n", out); return finish_output(out, err);
         case CliAction::SET: options->*chosen->flag = true; break;
+        case CliAction::FORMAT: options->format = chosen->format; break;
         }
     }
     if (optind < argc) {

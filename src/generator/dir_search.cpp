@@ -8,8 +8,8 @@
 
 #include "generator/file_list.h"
 #include "generator/format.h"
-#include "generator/include_scan.h"
 #include "generator/messages.h"
+#include "generator/state.h"
 #include "platform/dos/find.h"
 
 namespace {
@@ -22,7 +22,7 @@ DosSearch g_search;  // kept here so that an exit during the search leaks nothin
 
 FileNode *gen_build_inventory(const MakeFormat *format)
 {
-    gen_scan_take_buffer();
+    format->before_search(run_state.format_state);
     FileNode *list = nullptr;
     list = gen_find_sources(list, "*.H", format);
     list = gen_find_sources(list, "*.C", format);

@@ -1,14 +1,12 @@
 // The sorted file lists: insertion in byte order without duplicates (quick
 // for a name that sorts last), lookup, removal and the names to open files
-// by. The lists and the inventory's index (name_index.cpp)
-// are one object in two parts: every record that joins an inventory or
-// leaves a list is reported to the index, so that it never holds a freed one.
+// by. Every record that joins an inventory or leaves a list is reported to
+// the watch (the DOS scan's name index), so that it never holds a freed one.
 #include "generator/file_list.h"
 
 #include <cstring>
 
 #include "generator/messages.h"
-#include "generator/name_index.h"
 #include "generator/state.h"
 #include "support/mem.h"
 
@@ -31,15 +29,21 @@ char *copy_text(const char *text)
 }
 
 // The last record of the list most recently inserted into, so that the
-// usual case, a name that sorts after every other, needs no walk.
+// usual case, a name that sorts after every other, needs no walk: a cache
+// of the lists' own, dropped whenever one of the two records leaves.
 FileNode *g_tail_head = nullptr;
 FileNode *g_tail_last = nullptr;
+
+// The index told of the lists' changes, set once by the index itself: a
+// seam (the index is the DOS scan's), not state of a run.
+const ListWatch *g_watch = nullptr;
 
 void discard(FileNode *record)
 {
     if (record == g_tail_head || record == g_tail_last)
         g_tail_head = g_tail_last = nullptr;
-    gen_index_forget(record);
+    if (g_watch != nullptr)
+        g_watch->leaving(record);
     gen_free_list(record->angle_includes);
     gen_free_list(record->quoted_includes);
     mem_free(record->name);
@@ -100,8 +104,8 @@ FileNode *insert_node(FileNode *list, char *text, const char *disk_name, bool *h
         gen_fail("MALLOC ERROR\n", EXIT_NAME_MEMORY);
     }
     *record = FileNode{name, 0, nullptr, nullptr, nullptr, disk, before, 0, 0};
-    if (disk_name != nullptr || list == run_state.inventory)
-        gen_index_invalidate();
+    if ((disk_name != nullptr || list == run_state.inventory) && g_watch != nullptr)
+        g_watch->joined();
 
     FileNode *head = list;
     if (before == nullptr) {
@@ -119,6 +123,8 @@ FileNode *insert_node(FileNode *list, char *text, const char *disk_name, bool *h
 }
 
 }  // namespace
+
+void gen_watch_lists(const ListWatch *watch) { g_watch = watch; }
 
 FileNode *gen_insert_sorted(FileNode *list, char *text) { return insert_node(list, text, nullptr); }
 

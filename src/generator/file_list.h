@@ -36,6 +36,15 @@ FileNode *gen_remove_member(FileNode *list, FileNode *record);
 // Discards a whole list with the include lists of its records.
 void gen_free_list(FileNode *list);
 
+// What the lists tell an index kept beside them (the DOS scan's name index),
+// so that it never holds a freed record.
+struct ListWatch {
+    void (*joined)();                   // a record joined an inventory
+    void (*leaving)(FileNode *record);  // the record leaves its list and is freed
+};
+// From now on the lists tell watch of every such change; null: nobody.
+void gen_watch_lists(const ListWatch *watch);
+
 // The name to open the record's file by.
 const char *gen_open_name(const FileNode *record);
 // The on-disk spelling of the inventory file with this upper-cased name, or

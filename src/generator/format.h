@@ -1,6 +1,13 @@
-// A makefile format: one table of procedures, which main chooses and hands to
-// gen_run, and which are handed what they work on. The tables are
-// gen_dos_format (makefile_dos.h) and gen_unix_format (makefile_unix.h).
+// A makefile format: one table of procedures, found by its name in the table
+// of formats (formats.h) and handed to gen_run, which hands each procedure
+// what it works on. The tables are gen_dos_format (dos/makefile_dos.h) and
+// gen_unix_format (unix/makefile_unix.h), each format in its own folder.
+//
+// What a format's procedures pass to each other during one run is the
+// format's own state: one struct that start makes, that every procedure of
+// the run's phases is handed as its first argument, and that release lets go
+// of once the run is over. The name rules (unusable_name, shown_name) take
+// none; neither format keeps anything between its procedures elsewhere.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,43 +22,60 @@ struct MakeJob {
 };
 
 struct MakeFormat {
+    // The name the command line chooses the format by ("dos", "unix").
+    const char *name;
     const MakeSettings *defaults;  // the panel's starting values
     // The longest setting the panel takes: its fields' 40 slots, or more
     // (below SETTING_CAPACITY), which the fields then scroll through.
     std::int16_t setting_length;
+    // Before the panel: the format's state for one run, or null for a
+    // format that keeps none; ends the run when it cannot be had.
+    void *(*start)();
+    // Once the run is over (or by gen_reset_state, for a run cut short):
+    // lets go of the state and everything it holds.
+    void (*release)(void *state);
     // Before the panel, with settings at the defaults: starts them, and the
     // first answers, from what an earlier run left, unless from_defaults.
-    void (*recall)(MakeSettings *settings, bool from_defaults);
+    void (*recall)(void *state, MakeSettings *settings, bool from_defaults);
     // The disposition the record's question starts on; 0: the first item.
-    std::int16_t (*first_answer)(const FileNode *record);
+    std::int16_t (*first_answer)(void *state, const FileNode *record);
     // Whether a source found on disk has a name this format cannot carry.
     bool (*unusable_name)(const char *name);
+    // At the start of the directory search: takes what the scan must have
+    // before it (the DOS scan its buffer), ending the run when it cannot.
+    void (*before_search)(void *state);
     // Names and creates the output file; aborts when none can be made.
-    void (*open_output)(MakeOutput *output);
+    void (*open_output)(void *state, MakeOutput *output);
     // What comes before the scan: the comment lines and the macro block.
-    void (*write_header)(const MakeSettings *settings, MakeOutput *output);
+    void (*write_header)(void *state, const MakeSettings *settings, MakeOutput *output);
     // Reads every file of the inventory for its includes, leaves on each
     // record the answer its question starts on (FileNode::guess, or 0 for the
     // first item), and returns the inventory without the files that are to
     // be asked nothing.
-    FileNode *(*scan)(FileNode *inventory, const MakeSettings *settings);
+    FileNode *(*scan)(void *state, FileNode *inventory, const MakeSettings *settings);
     // After the questions, before the count step: takes back, with a message,
     // each disposition this format cannot write, leaving the file ignored.
-    void (*check_dispositions)(const MakeSettings *settings, const MakeOutput *output, FileNode *inventory);
+    void (*check_dispositions)(void *state, const MakeSettings *settings, const MakeOutput *output,
+                               FileNode *inventory);
     // Everything after the header, from the counts to the closing lines.
-    void (*write_rules)(const MakeJob *job, MakeOutput *output);
+    void (*write_rules)(void *state, const MakeJob *job, MakeOutput *output);
     // The largest source the search takes, in bytes.
     long largest_source;
     // The record's name as the question and the viewer show it.
     const char *(*shown_name)(const FileNode *record);
     // Finishes and closes the output, noting a failure in output->failed.
-    void (*close_output)(MakeOutput *output);
+    void (*close_output)(void *state, MakeOutput *output);
     // Once the output is whole and closed: puts it under its name (aborting
     // when it cannot) and composes the final message into message.
-    void (*place_output)(MakeOutput *output, char *message, std::size_t size);
+    void (*place_output)(void *state, MakeOutput *output, char *message, std::size_t size);
 };
 
+// For a format that keeps no state between its procedures.
+inline void *gen_no_state() { return nullptr; }
+inline void gen_release_nothing(void *) {}
 // A format that starts from its defaults alone.
-inline void gen_recall_nothing(MakeSettings *, bool) {}
+inline void gen_recall_nothing(void *, MakeSettings *, bool) {}
 // Every question starts on the first item.
-inline std::int16_t gen_first_item(const FileNode *) { return 0; }
+inline std::int16_t gen_first_item(void *, const FileNode *) { return 0; }
+// A scan that needs nothing taken before the search.
+inline void gen_nothing_before_search(void *) {}

@@ -44,21 +44,21 @@ void gen_status(const char *text)
 void gen_fail(const char *text, int status)
 {
     show_failure(text);
-    gen_leave_line(text);
+    gen_leave_on_stderr(text);
     dos_exit(status);
 }
 
 void gen_abort(const char *text)
 {
     show_failure(text);
-    gen_leave_line(text);
+    gen_leave_on_stderr(text);
     dos_abort();
 }
 
 void gen_no_memory()
 {
     dlg_set_no_memory_proc(nullptr);
-    gen_leave_line(GEN_NO_MEMORY_LINE);
+    gen_leave_on_stderr(GEN_NO_MEMORY_LINE);
     dos_abort();
 }
 
@@ -74,7 +74,7 @@ const char *gen_shown_name(const char *name, char (&out)[GEN_SHOWN_NAME_SIZE])
     return out;
 }
 
-void gen_leave_line(const char *text)
+void gen_leave_on_stderr(const char *text)
 {
     char line[GEN_MESSAGE_SIZE];
     std::size_t n = 0;

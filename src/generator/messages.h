@@ -32,7 +32,7 @@ void gen_status(const char *text);
 inline constexpr const char GEN_NO_MEMORY_LINE[] = "braxol: out of memory for the screen";
 // Writes a message text to standard error as one line: each "@@" as one '@',
 // control bytes as blanks, trailing blanks dropped.
-void gen_leave_line(const char *text);
+void gen_leave_on_stderr(const char *text);
 // Formats a message from format and one file name (the only %s in format),
 // each '@' of the name doubled and each control byte shown as '?'; a name
 // longer than GEN_SHOWN_NAME_MAX is shown cut (gen_shown_name).

@@ -7,9 +7,7 @@
 #include "generator/disposition.h"
 #include "generator/file_list.h"
 #include "generator/format.h"
-#include "generator/include_scan.h"
 #include "generator/messages.h"
-#include "generator/output.h"
 #include "generator/panel.h"
 #include "generator/state.h"
 #include "generator/view_file.h"
@@ -21,7 +19,7 @@ namespace {
 
 void scan_phase(const MakeFormat *format)
 {
-    run_state.inventory = format->scan(run_state.inventory, &run_state.settings);
+    run_state.inventory = format->scan(run_state.format_state, run_state.inventory, &run_state.settings);
     mem_free(run_state.scan_buffer);
     run_state.scan_buffer = nullptr;
 }
@@ -29,7 +27,7 @@ void scan_phase(const MakeFormat *format)
 void question_phase(const MakeFormat *format)
 {
     for (FileNode *p = run_state.inventory; p != nullptr; p = p->next)
-        p->disposition = gen_ask_disposition(p, format, format->first_answer(p));
+        p->disposition = gen_ask_disposition(p, format, format->first_answer(run_state.format_state, p));
 }
 
 void count_step()
@@ -48,8 +46,16 @@ void count_step()
 void write_rules(const MakeFormat *format)
 {
     const MakeJob job = {&run_state.settings, run_state.inventory, run_state.counts};
-    format->write_rules(&job, &run_state.output);
-    format->close_output(&run_state.output);
+    format->write_rules(run_state.format_state, &job, &run_state.output);
+    format->close_output(run_state.format_state, &run_state.output);
+}
+
+void release_format_state()
+{
+    if (run_state.format != nullptr)
+        run_state.format->release(run_state.format_state);
+    run_state.format = nullptr;
+    run_state.format_state = nullptr;
 }
 
 }  // namespace
@@ -60,6 +66,7 @@ void gen_reset_state(const MakeFormat *format)
     mem_free(run_state.scan_buffer);
     if (run_state.output.file >= 0)
         dos_close(run_state.output.file);
+    release_format_state();
     run_state = run_start_state;
     run_state.settings = *format->defaults;
 }
@@ -72,15 +79,18 @@ void gen_run(const MakeFormat *format, bool from_defaults)
     gen_reset_state(format);
     gen_start_screen();
     gen_backdrop();
-    format->recall(&run_state.settings, from_defaults);
+    void *state = format->start();
+    run_state.format = format;
+    run_state.format_state = state;
+    format->recall(state, &run_state.settings, from_defaults);
     gen_option_panel(&run_state.settings, format->setting_length);
     gen_backdrop();
     run_state.inventory = gen_build_inventory(format);
-    format->open_output(&run_state.output);
-    format->write_header(&run_state.settings, &run_state.output);
+    format->open_output(state, &run_state.output);
+    format->write_header(state, &run_state.settings, &run_state.output);
     scan_phase(format);
     question_phase(format);
-    format->check_dispositions(&run_state.settings, &run_state.output, run_state.inventory);
+    format->check_dispositions(state, &run_state.settings, &run_state.output, run_state.inventory);
     count_step();
     write_rules(format);
 
@@ -89,13 +99,14 @@ void gen_run(const MakeFormat *format, bool from_defaults)
         gen_compose(message, sizeof message, "WRITE ERROR on %s\r\n", run_state.output.name);
         gen_fail(message, EXIT_WRITE_ERROR);
     }
-    format->place_output(&run_state.output, message, sizeof message);
+    format->place_output(state, &run_state.output, message, sizeof message);
     gen_message(message);
     gen_view_file(run_state.output.name);
     gen_clear_screen();
 
     gen_free_list(run_state.inventory);
     run_state.inventory = nullptr;
+    release_format_state();
 }
 
 void gen_exit_cleanup() { dos_exit_cleanup(); }

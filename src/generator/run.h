@@ -4,8 +4,8 @@
 struct MakeFormat;
 
 // Puts run_state back to its start: the inventory and the scan buffer freed,
-// the output file closed, the format's default settings, nothing found or
-// open.
+// the output file closed, the state of the format of the run before
+// released, the given format's default settings, nothing found or open.
 void gen_reset_state(const MakeFormat *format);
 // The whole run in the given format, from the backdrop to the cleared screen
 // or an error exit; from_defaults: the format's defaults and first answers,

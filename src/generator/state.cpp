@@ -7,6 +7,8 @@ const RunState run_start_state = {
     .inventory = nullptr,
     .output = {.name = "", .file = -1, .failed = false},
     .counts = {.exe_count = 0, .obj_count = 0, .library_used = false},
+    .format = nullptr,
+    .format_state = nullptr,
 };
 
 RunState run_state = run_start_state;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct FileNode;
+struct MakeFormat;
 
 // The answer to the question about a file; a record not yet asked holds 0.
 enum Disposition : std::int16_t {
@@ -56,6 +57,10 @@ struct RunState {
     FileNode *inventory;
     MakeOutput output;
     MakeCounts counts;
+    // The format of the run under way and the state its start made, held
+    // here so that a run cut short leaves nothing unreachable.
+    const MakeFormat *format;
+    void *format_state;
 };
 
 // A run's state before its first phase: empty settings, nothing found or open.

@@ -11,7 +11,6 @@
 #include "dialog/viewer.h"
 #include "generator/file_list.h"
 #include "generator/messages.h"
-#include "generator/state.h"
 #include "platform/dos/text.h"
 #include "support/mem.h"
 #include "window/border.h"

@@ -75,13 +75,13 @@ TEST(Cli, UnixChoosesTheFormatAndRunsSilently)
         argv.push_back(nullptr);
         CliOptions options{};
         EXPECT_EQ(cli_parse(static_cast<int>(argv.size()) - 1, argv.data(), &options, stdout, stderr), CLI_RUN);
-        EXPECT_TRUE(options.unix_format) << args[0];
+        EXPECT_STREQ(options.format, "unix") << args[0];
     }
     CliOptions options{};
     char arg0[] = "braxol";
     char *argv[] = {arg0, nullptr};
     EXPECT_EQ(cli_parse(1, argv, &options, stdout, stderr), CLI_RUN);
-    EXPECT_FALSE(options.unix_format);
+    EXPECT_STREQ(options.format, "dos");
     EXPECT_EQ(parse({"--unix=yes"}).err, std::string("braxol: option '--unix' takes no value") + HELP_HINT);
 }
 
@@ -89,13 +89,13 @@ TEST(Cli, DefaultsIsAFlagOfItsOwn)
 {
     const struct {
         std::vector<std::string> args;
-        bool unix_format;
+        const char *format;
         bool defaults;
     } cases[] = {
-        {{"--defaults"}, false, true},
-        {{"--unix", "--defaults"}, true, true},
-        {{"--def", "--unix"}, true, true},
-        {{"--unix"}, true, false},
+        {{"--defaults"}, "dos", true},
+        {{"--unix", "--defaults"}, "unix", true},
+        {{"--def", "--unix"}, "unix", true},
+        {{"--unix"}, "unix", false},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
@@ -105,7 +105,7 @@ TEST(Cli, DefaultsIsAFlagOfItsOwn)
         argv.push_back(nullptr);
         CliOptions options{};
         EXPECT_EQ(cli_parse(static_cast<int>(argv.size()) - 1, argv.data(), &options, stdout, stderr), CLI_RUN);
-        EXPECT_EQ(options.unix_format, c.unix_format) << c.args[0];
+        EXPECT_STREQ(options.format, c.format) << c.args[0];
         EXPECT_EQ(options.defaults, c.defaults) << c.args[0];
     }
     EXPECT_EQ(parse({"--defaults=1"}).err, std::string("braxol: option '--defaults' takes no value") + HELP_HINT);

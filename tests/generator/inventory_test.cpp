@@ -7,8 +7,8 @@
 #include <string>
 
 #include "gen_fixture.h"
+#include "generator/dos/include_scan.h"
 #include "generator/file_list.h"
-#include "generator/include_scan.h"
 
 namespace {
 

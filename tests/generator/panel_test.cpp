@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gen_fixture.h"
-#include "generator/makefile_unix.h"
+#include "generator/unix/makefile_unix.h"
 #include "testlib/screen_picture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "gen_fixture.h"
 #include "generator/dir_search.h"
-#include "generator/include_scan.h"
+#include "generator/dos/include_scan.h"
 #include "testlib/capture.h"
 #include "testlib/screen_picture.h"
 

@@ -7,7 +7,8 @@
 
 // The panel's starting values for this format.
 extern const MakeSettings dos_default_settings;
-// The format's table, the one the run uses unless the command line chose another.
+// The format's table, named "dos": the one the run uses unless the command
+// line chose another.
 extern const MakeFormat gen_dos_format;
 
 // The name without drive, directory and extension, cut to size - 1 bytes.

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "generator/unix_rerun.h"
+#include "generator/unix/unix_rerun.h"
+#include "support/crc32.h"
 
 // Whether bytes start with braxol's first line and its checksum is that of
 // every byte after it.
@@ -16,7 +17,7 @@ inline bool unix_checksum_holds(const std::string &bytes)
         return false;
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x",
-                  static_cast<unsigned>(gen_crc32(0, bytes.data() + end + 1, bytes.size() - end - 1)));
+                  static_cast<unsigned>(crc32_update(0, bytes.data() + end + 1, bytes.size() - end - 1)));
     return bytes.compare(UNIX_CHECKSUM_AT, 8, hex) == 0 &&
            bytes.compare(0, 35, "# written by braxol --unix: format ") == 0;
 }

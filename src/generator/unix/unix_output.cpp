@@ -1,6 +1,6 @@
 // The output of braxol --unix: the temporary file, the checksum written into
 // its first line, and the renames that put it in place once it is whole.
-#include "generator/unix_output.h"
+#include "generator/unix/unix_output.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,10 +9,12 @@
 #include "generator/messages.h"
 #include "generator/output.h"
 #include "generator/state.h"
-#include "generator/unix_rerun.h"
+#include "generator/unix/unix_rerun.h"
+#include "generator/unix/unix_state.h"
 #include "platform/dos/entry.h"
 #include "platform/dos/file.h"
 #include "platform/dos/process.h"
+#include "support/crc32.h"
 
 namespace {
 
@@ -21,19 +23,17 @@ constexpr int TEMP_TRIES = 100;          // names tried for the temporary file
 constexpr std::size_t KEPT_SIZE = 32;    // the longest name the old makefile is kept under
 const char NEW_MAKEFILE[] = "Makefile";  // the name where make reads no makefile yet
 
-// The temporary file's name while it exists.
-char g_temp[64];
-
-// The makefile make reads here and what it is to a rerun.
-struct Here {
-    const char *name;
-    UnixOld kind;
+// The makefile make would read in this directory now, if any, and what it
+// is to a rerun.
+struct CurrentMakefile {
+    const char *name;  // null when there is none
+    ExistingMakefile kind;
 };
 
-Here look_here()
+CurrentMakefile current_makefile()
 {
     const char *name = gen_unix_makefile_here();
-    return {name, name != nullptr ? gen_unix_examine(name, false) : UnixOld::ABSENT};
+    return {name, name != nullptr ? gen_unix_examine(name) : ExistingMakefile::ABSENT};
 }
 
 // Ends the run with the write error, the temporary file removed on the way.
@@ -67,7 +67,7 @@ bool keep_old(const char *name, char (&kept)[KEPT_SIZE])
             return true;
         if (errno != EEXIST)
             return false;
-    } else if (gen_unix_examine(kept, false) == UnixOld::OURS) {
+    } else if (gen_unix_examine(kept) == ExistingMakefile::OURS) {
         return dos_rename(name, kept) == 0;
     }
     for (long n = 1; n <= LAST_NUMBER; ++n) {
@@ -83,23 +83,23 @@ bool keep_old(const char *name, char (&kept)[KEPT_SIZE])
 }
 
 // Why the makefile of that name is left as it is, as a message begins.
-const char *reason(UnixOld kind)
+const char *reason(ExistingMakefile kind)
 {
     switch (kind) {
-    case UnixOld::NOT_REGULAR: return "%s is not a plain file and is left alone.";
-    case UnixOld::FOREIGN: return "%s is not from braxol --unix and is left alone.";
-    case UnixOld::EDITED: return "%s was changed since braxol wrote it and is left alone.";
-    case UnixOld::OTHER_FORMAT: return "%s is in a form this braxol cannot read and is left alone.";
-    case UnixOld::UNREADABLE: return "%s cannot be read and is left alone.";
-    case UnixOld::ABSENT:
-    case UnixOld::OURS: break;
+    case ExistingMakefile::NOT_REGULAR: return "%s is not a plain file and is left alone.";
+    case ExistingMakefile::FOREIGN: return "%s is not from braxol --unix and is left alone.";
+    case ExistingMakefile::EDITED: return "%s was changed since braxol wrote it and is left alone.";
+    case ExistingMakefile::OTHER_FORMAT: return "%s is in a form this braxol cannot read and is left alone.";
+    case ExistingMakefile::UNREADABLE: return "%s cannot be read and is left alone.";
+    case ExistingMakefile::ABSENT:
+    case ExistingMakefile::OURS: break;
     }
     return "%s was made while braxol ran and is left alone.";
 }
 
 // Renames the temporary file to the first free Makefile.n and says why and
 // how make reads it.
-void place_numbered(MakeOutput *output, const Here &here, char *message, std::size_t size)
+void place_numbered(const char *temp, MakeOutput *output, const CurrentMakefile &here, char *message, std::size_t size)
 {
     char name[OUTPUT_NAME_SIZE];
     long n = 1;
@@ -109,7 +109,7 @@ void place_numbered(MakeOutput *output, const Here &here, char *message, std::si
             write_error(output);
         }
         std::snprintf(name, sizeof name, "Makefile.%ld", n);
-        if (dos_rename_new(g_temp, name) == 0)
+        if (dos_rename_new(temp, name) == 0)
             break;
         if (errno != EEXIST)
             write_error(output);
@@ -122,12 +122,12 @@ void place_numbered(MakeOutput *output, const Here &here, char *message, std::si
 
 }  // namespace
 
-void gen_unix_open_output(MakeOutput *output)
+void gen_unix_open_output(UnixState *state, MakeOutput *output)
 {
-    Here here = look_here();
-    if (here.kind == UnixOld::ABSENT)
+    CurrentMakefile here = current_makefile();
+    if (here.kind == ExistingMakefile::ABSENT)
         std::strcpy(output->name, NEW_MAKEFILE);
-    else if (here.kind == UnixOld::OURS)
+    else if (here.kind == ExistingMakefile::OURS)
         std::snprintf(output->name, sizeof output->name, "%s", here.name);
     else if (!first_free(output->name, sizeof output->name, "Makefile."))
         gen_abort("OPEN ERROR\n");
@@ -137,13 +137,17 @@ void gen_unix_open_output(MakeOutput *output)
     dos_hold_ending_signals(true);
     int handle = -1;
     for (int n = 1; n <= TEMP_TRIES && handle < 0; ++n) {
-        std::snprintf(g_temp, sizeof g_temp, ".braxol-%ld-%d.tmp", dos_process_id(), n);
-        handle = dos_create_new(g_temp);
+        std::snprintf(state->temp, sizeof state->temp, ".braxol-%ld-%d.tmp", dos_process_id(), n);
+        handle = dos_create_new(state->temp);
         if (handle < 0 && errno != EEXIST)
             break;
     }
+    // The DOS services keep a copy of the name of their own, which is what
+    // the way out of a signal handler removes; state->temp serves the rename.
     if (handle >= 0)
-        dos_remove_on_exit(g_temp);
+        dos_remove_on_exit(state->temp);
+    else
+        state->temp[0] = '\0';
     dos_hold_ending_signals(false);
     if (handle < 0)
         gen_abort("OPEN ERROR\n");
@@ -158,7 +162,7 @@ void gen_unix_close_output(MakeOutput *output)
         long n = -1;
         if (dos_seek(output->file, static_cast<long>(UNIX_FIRST_LINE_LENGTH)) == 0)
             while ((n = dos_read(output->file, block, sizeof block)) > 0)
-                crc = gen_crc32(crc, block, static_cast<std::size_t>(n));
+                crc = crc32_update(crc, block, static_cast<std::size_t>(n));
         char hex[16];
         std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(crc));
         if (n < 0 || dos_seek(output->file, static_cast<long>(UNIX_CHECKSUM_AT)) != 0 ||
@@ -168,17 +172,18 @@ void gen_unix_close_output(MakeOutput *output)
     gen_close_output(output);
 }
 
-void gen_unix_place_output(MakeOutput *output, char *message, std::size_t size)
+void gen_unix_place_output(UnixState *state, MakeOutput *output, char *message, std::size_t size)
 {
+    const char *temp = state->temp;
     // From here until the new makefile has its name, the directory holds
     // either the old one or both: an ending signal waits.
     dos_hold_ending_signals(true);
-    Here here = look_here();
-    if (here.kind == UnixOld::OURS) {
+    CurrentMakefile here = current_makefile();
+    if (here.kind == ExistingMakefile::OURS) {
         char kept[KEPT_SIZE];
         if (!keep_old(here.name, kept))
             write_error(output);
-        if (dos_rename_new(g_temp, here.name) == 0) {
+        if (dos_rename_new(temp, here.name) == 0) {
             std::snprintf(output->name, sizeof output->name, "%s", here.name);
             gen_compose(message, size, "The MAKE rules in %s have been updated; the old ones are in ", here.name);
             std::size_t used = std::strlen(message);
@@ -188,22 +193,21 @@ void gen_unix_place_output(MakeOutput *output, char *message, std::size_t size)
             dos_rename_new(kept, here.name);  // the old one back, as it was
             if (error != EEXIST)
                 write_error(output);
-            place_numbered(output, look_here(), message, size);
+            place_numbered(temp, output, current_makefile(), message, size);
         }
-    } else if (here.kind == UnixOld::ABSENT) {
-        if (dos_rename_new(g_temp, NEW_MAKEFILE) == 0) {
+    } else if (here.kind == ExistingMakefile::ABSENT) {
+        if (dos_rename_new(temp, NEW_MAKEFILE) == 0) {
             std::strcpy(output->name, NEW_MAKEFILE);
             gen_output_in_place(output, message, size);
         } else if (errno == EEXIST) {
-            place_numbered(output, look_here(), message, size);
+            place_numbered(temp, output, current_makefile(), message, size);
         } else {
             write_error(output);
         }
     } else {
-        place_numbered(output, here, message, size);
+        place_numbered(temp, output, here, message, size);
     }
     dos_remove_on_exit(nullptr);
-    g_temp[0] = '\0';
+    state->temp[0] = '\0';
     dos_hold_ending_signals(false);
-    gen_unix_forget();
 }

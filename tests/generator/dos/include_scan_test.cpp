@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gen_fixture.h"
+#include "../gen_fixture.h"
+#include "generator/dos/include_scan.h"
 #include "generator/file_list.h"
-#include "generator/include_scan.h"
 #include "generator/run.h"
 #include "generator/state.h"
 

@@ -3,20 +3,22 @@
 // own variables, the counts, then all, install and uninstall, one rule per
 // program and per object, the archive, clean, .PHONY, the built-in rules
 // cancelled, the shared closing lines and the record a rerun reads. The
-// output itself is unix_output's, the first line and the record unix_rerun's.
-#include "generator/makefile_unix.h"
+// output itself is unix_output's, the first line and the record unix_rerun's;
+// the format's table at the end hands each of them its part of the run's
+// UnixState (unix_state.h).
+#include "generator/unix/makefile_unix.h"
 
 #include <cstring>
 
 #include "generator/file_list.h"
 #include "generator/makefile_bytes.h"
-#include "generator/messages.h"
 #include "generator/output.h"
-#include "generator/unix_deps.h"
-#include "generator/unix_output.h"
-#include "generator/unix_rerun.h"
-#include "generator/unix_scan.h"
-#include "generator/unix_targets.h"
+#include "generator/unix/unix_deps.h"
+#include "generator/unix/unix_output.h"
+#include "generator/unix/unix_rerun.h"
+#include "generator/unix/unix_scan.h"
+#include "generator/unix/unix_state.h"
+#include "generator/unix/unix_targets.h"
 
 const MakeSettings unix_default_settings = {
     .exe_options = "",
@@ -38,7 +40,7 @@ const char PLAIN[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ012345
 // A name in a command line after other text of its word: in single quotes
 // unless the shell takes it as it is (a quote inside written '\''), each '$'
 // doubled for make.
-void write_quoted(MakeOutput *output, const char *text)
+void write_shell_word(MakeOutput *output, const char *text)
 {
     if (text[0] != '\0' && std::strspn(text, PLAIN) == std::strlen(text)) {
         gen_write_name(output, text);
@@ -60,14 +62,14 @@ void write_quoted(MakeOutput *output, const char *text)
     gen_write_name(output, quoted);
 }
 
-// A name as a word of a command line: quoted as write_quoted does, and
+// A name as a word of a command line: quoted as write_shell_word does, and
 // behind "./" when it starts with '-', so that no command takes it for an
 // option.
 void write_command_name(MakeOutput *output, const char *text)
 {
     if (text[0] == '-')
         gen_write(output, "./");
-    write_quoted(output, text);
+    write_shell_word(output, text);
 }
 
 // write_each's choice of every compiled record, library member or program.
@@ -121,7 +123,7 @@ const char CONVENTION_LINES[] =
     "\n\n";
 
 // braxol's first line, the lines both formats start with, and make's own.
-void write_header(const MakeSettings *settings, MakeOutput *output)
+void write_header(void *, const MakeSettings *settings, MakeOutput *output)
 {
     gen_unix_write_first_line(output);
     gen_write_header_lines(output, settings, "CC", "cc", EOL);
@@ -154,7 +156,7 @@ void write_install(const MakeJob *job, MakeOutput *output)
         gen_write(output, "\t$(INSTALL_PROGRAM) -m 755 ");
         write_command_name(output, program);
         gen_write(output, " $(DESTDIR)$(bindir)/");
-        write_quoted(output, program);
+        write_shell_word(output, program);
         gen_write(output, "\n");
     }
     gen_write(output, "\nuninstall:\n");
@@ -165,7 +167,7 @@ void write_install(const MakeJob *job, MakeOutput *output)
                 continue;
             gen_unix_target_name(p, "", program);
             gen_write(output, " $(DESTDIR)$(bindir)/");
-            write_quoted(output, program);
+            write_shell_word(output, program);
         }
         gen_write(output, "\n");
     }
@@ -195,7 +197,8 @@ void write_link_rules(const MakeJob *job, MakeOutput *output)
     }
 }
 
-void write_compile_rules(const MakeJob *job, MakeOutput *output)
+// One rule per compiled file, its prerequisites from the scan's closure.
+void write_compile_rules(UnixDeps *deps, const MakeJob *job, MakeOutput *output)
 {
     char object[UNIX_NAME_SIZE];
     for (const FileNode *p = job->inventory; p != nullptr; p = p->next) {
@@ -206,14 +209,13 @@ void write_compile_rules(const MakeJob *job, MakeOutput *output)
         gen_write_name(output, object);
         gen_write(output, ": ");
         gen_write_name(output, source);
-        unix_deps_each(gen_unix_deps(), gen_unix_deps_index(p), write_prerequisite, output);
+        unix_deps_each(deps, p->deps_index, write_prerequisite, output);
         gen_write(output, "\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o ");
         write_command_name(output, object);
         gen_write(output, named_as_c(source) ? " " : " -x c ");
         write_command_name(output, source);
         gen_write(output, "\n\n");
     }
-    gen_unix_scan_reset();
 }
 
 // The archive of exactly the library's members, made afresh.
@@ -255,13 +257,19 @@ void write_no_builtin_rules(MakeOutput *output)
               "%: SCCS/s.%\n");
 }
 
-void write_rules(const MakeJob *job, MakeOutput *output)
+UnixState *unix_state(void *state) { return static_cast<UnixState *>(state); }
+
+void write_rules(void *state, const MakeJob *job, MakeOutput *output)
 {
+    UnixState *unix = unix_state(state);
     gen_write_count_lines(output, &job->counts, EOL);
     write_all(job, output);
     write_install(job, output);
     write_link_rules(job, output);
-    write_compile_rules(job, output);
+    write_compile_rules(unix->deps, job, output);
+    // The closure is needed no longer.
+    unix_deps_free(unix->deps);
+    unix->deps = nullptr;
     write_library_rule(job, output);
     write_clean(job, output);
     write_no_builtin_rules(output);
@@ -269,23 +277,62 @@ void write_rules(const MakeJob *job, MakeOutput *output)
     gen_unix_write_record(job, output);
 }
 
+// The table's procedures: each hands the format's modules the part of the
+// state they work on.
+void *start() { return gen_unix_start(); }
+
+void release(void *state) { gen_unix_release(unix_state(state)); }
+
+void recall(void *state, MakeSettings *settings, bool from_defaults)
+{
+    gen_unix_recall(&unix_state(state)->recall, settings, from_defaults);
+}
+
+std::int16_t first_answer(void *state, const FileNode *record)
+{
+    return gen_unix_first_answer(&unix_state(state)->recall, record);
+}
+
+void open_output(void *state, MakeOutput *output) { gen_unix_open_output(unix_state(state), output); }
+
+FileNode *scan(void *state, FileNode *inventory, const MakeSettings *settings)
+{
+    return gen_unix_scan(unix_state(state), inventory, settings);
+}
+
+void check_dispositions(void *, const MakeSettings *settings, const MakeOutput *output, FileNode *inventory)
+{
+    gen_unix_check_dispositions(settings, output, inventory);
+}
+
+void close_output(void *, MakeOutput *output) { gen_unix_close_output(output); }
+
+void place_output(void *state, MakeOutput *output, char *message, std::size_t size)
+{
+    gen_unix_place_output(unix_state(state), output, message, size);
+}
+
 }  // namespace
 
 const MakeFormat gen_unix_format = {
+    .name = "unix",
     .defaults = &unix_default_settings,
     .setting_length = UNIX_SETTING_LENGTH,
-    .recall = gen_unix_recall,
-    .first_answer = gen_unix_first_answer,
+    .start = start,
+    .release = release,
+    .recall = recall,
+    .first_answer = first_answer,
     .unusable_name = gen_unix_unusable_source,
-    .open_output = gen_unix_open_output,
+    .before_search = gen_nothing_before_search,
+    .open_output = open_output,
     .write_header = write_header,
-    .scan = gen_unix_scan,
-    .check_dispositions = gen_unix_check_dispositions,
+    .scan = scan,
+    .check_dispositions = check_dispositions,
     .write_rules = write_rules,
     .largest_source = static_cast<long>(UNIX_DEPS_FILE_MAX),
     .shown_name = gen_open_name,
-    .close_output = gen_unix_close_output,
-    .place_output = gen_unix_place_output,
+    .close_output = close_output,
+    .place_output = place_output,
 };
 
 void gen_unix_write_command_name(MakeOutput *output, const char *text) { write_command_name(output, text); }

@@ -1,7 +1,7 @@
 // The targets of the makefile for make on Unix: the rule for names make can
 // carry, the program and object names, and the check of every compiled
 // file's targets against the makefile's own and those of the files before it.
-#include "generator/unix_targets.h"
+#include "generator/unix/unix_targets.h"
 
 #include <cstring>
 

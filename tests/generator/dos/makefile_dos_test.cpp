@@ -1,13 +1,13 @@
 // The makefile byte for byte: the worked example, the first-rule variants,
 // edited settings, names holding '$' and base names.
-#include "generator/makefile_dos.h"
+#include "generator/dos/makefile_dos.h"
 
 #include <cstring>
 #include <string>
 
-#include "gen_fixture.h"
+#include "../gen_fixture.h"
 #include "generator/dir_search.h"
-#include "generator/include_scan.h"
+#include "generator/dos/include_scan.h"
 
 namespace {
 
@@ -136,13 +136,15 @@ TEST_F(Makefile, SettingsAreWrittenAsTheyAreEvenEmpty)
     std::strcpy(run_state.settings.librarian_prefix, "ar rcs $(PROJECT_LIBRARY)");
     std::strcpy(run_state.settings.librarian_suffix, "");
     run_state.inventory = gen_build_inventory(format);
-    format->open_output(&run_state.output);
-    format->write_header(&run_state.settings, &run_state.output);
+    void *state = format->start();
+    format->open_output(state, &run_state.output);
+    format->write_header(state, &run_state.settings, &run_state.output);
     gen_scan_file(run_state.inventory);
     run_state.inventory->disposition = ProjectLibrary;
     const MakeJob job = {
         &run_state.settings, run_state.inventory, {.exe_count = 0, .obj_count = 1, .library_used = true}};
-    format->write_rules(&job, &run_state.output);
+    format->write_rules(state, &job, &run_state.output);
+    format->release(state);
     ASSERT_EQ(dos_close(run_state.output.file), 0);
     run_state.output.file = -1;
     std::string text = file_bytes("TMP1.$$$");

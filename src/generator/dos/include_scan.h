@@ -6,10 +6,14 @@
 struct FileNode;
 struct MakeSettings;
 
+// The scan buffer (run_state.scan_buffer) holds one whole source and the
+// NUL after it, so the DOS format takes no larger source.
 constexpr std::size_t SCAN_BUFFER_SIZE = 65534;
+constexpr long MAX_SOURCE_SIZE = static_cast<long>(SCAN_BUFFER_SIZE) - 1;
 constexpr std::size_t MAX_INCLUDE_NAME = 255;
 
 // Allocates run_state.scan_buffer unless it is there; aborts when it cannot.
+// The format takes it at the start of the directory search.
 void gen_scan_take_buffer();
 // Reads the record's file into the scan buffer and scans it. Returns the
 // record that follows it in the inventory once the scan is done, which is

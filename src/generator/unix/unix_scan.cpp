@@ -1,16 +1,15 @@
 // The Unix makefile's scan, over the dependency closure of unix_deps.
-#include "generator/unix_scan.h"
+#include "generator/unix/unix_scan.h"
 
 #include "generator/file_list.h"
 #include "generator/messages.h"
 #include "generator/state.h"
-#include "generator/unix_deps.h"
+#include "generator/unix/unix_deps.h"
+#include "generator/unix/unix_state.h"
 #include "support/exit_status.h"
 #include "support/mem.h"
 
 namespace {
-
-UnixDeps *g_deps = nullptr;
 
 struct Shown {
     const char *const *names;
@@ -26,9 +25,10 @@ void show_reading(std::size_t candidate, void *data)
 
 }  // namespace
 
-FileNode *gen_unix_scan(FileNode *inventory, const MakeSettings *settings)
+FileNode *gen_unix_scan(UnixState *state, FileNode *inventory, const MakeSettings *settings)
 {
-    gen_unix_scan_reset();
+    unix_deps_free(state->deps);
+    state->deps = nullptr;
     std::size_t count = 0;
     for (const FileNode *p = inventory; p != nullptr; p = p->next)
         ++count;
@@ -49,10 +49,10 @@ FileNode *gen_unix_scan(FileNode *inventory, const MakeSettings *settings)
         mem_free(names);
         gen_fail("MALLOC ERROR\n", EXIT_NODE_MEMORY);
     }
-    g_deps = unix_deps_build(names, count, settings->obj_options, failure, &progress);
+    UnixDeps *deps = unix_deps_build(names, count, settings->obj_options, failure, &progress);
     mem_free(names);
     gen_status(nullptr);
-    if (g_deps == nullptr) {
+    if (deps == nullptr) {
         char message[GEN_MESSAGE_SIZE];
         bool open_error = failure->status == UNIX_DEPS_OPEN_ERROR;
         if (open_error)
@@ -63,25 +63,16 @@ FileNode *gen_unix_scan(FileNode *inventory, const MakeSettings *settings)
         gen_fail("MALLOC ERROR\n", EXIT_NODE_MEMORY);
     }
     mem_free(failure);
+    state->deps = deps;
 
     FileNode *p = inventory;
     while (p != nullptr) {
         FileNode *next = p->next;
         // A file that defines main is most likely a program.
-        p->guess = unix_deps_defines_main(g_deps, p->deps_index) ? ExeProgram : ProjectLibrary;
-        if (!unix_deps_asked(g_deps, p->deps_index))
+        p->guess = unix_deps_defines_main(deps, p->deps_index) ? ExeProgram : ProjectLibrary;
+        if (!unix_deps_asked(deps, p->deps_index))
             inventory = gen_remove_member(inventory, p);
         p = next;
     }
     return inventory;
-}
-
-UnixDeps *gen_unix_deps() { return g_deps; }
-
-std::size_t gen_unix_deps_index(const FileNode *record) { return record->deps_index; }
-
-void gen_unix_scan_reset()
-{
-    unix_deps_free(g_deps);
-    g_deps = nullptr;
 }

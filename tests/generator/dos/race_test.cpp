@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "gen_fixture.h"
+#include "../gen_fixture.h"
 #include "generator/dir_search.h"
-#include "generator/include_scan.h"
+#include "generator/dos/include_scan.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The include scan: each file read whole into the scan buffer, its
 // #include "name" and #include <name> lines recorded in the record's lists,
 // and every file so named taken out of the inventory.
-#include "generator/include_scan.h"
+#include "generator/dos/include_scan.h"
 
 #include <cstring>
 
+#include "generator/dos/name_index.h"
 #include "generator/file_list.h"
 #include "generator/makefile_bytes.h"
 #include "generator/messages.h"
-#include "generator/name_index.h"
 #include "generator/state.h"
 #include "platform/dos/file.h"
 #include "support/mem.h"

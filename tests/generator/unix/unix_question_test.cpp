@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "gen_fixture.h"
-#include "generator/dir_search.h"
-#include "generator/makefile_unix.h"
-#include "generator/unix_deps.h"
+#include "../gen_fixture.h"
+#include "generator/dos/include_scan.h"
+#include "generator/unix/makefile_unix.h"
+#include "generator/unix/unix_deps.h"
 
 namespace {
 

@@ -8,20 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 
-struct FileNode;
+#include "generator/state.h"
+#include "support/grow.h"
+
 struct MakeJob;
-struct MakeOutput;
-struct MakeSettings;
 
 // The format of the record lines this braxol writes and reads.
 constexpr int UNIX_RECORD_FORMAT = 1;
 // The first line's length with its line end, and where its 8 hex digits start.
 extern const std::size_t UNIX_FIRST_LINE_LENGTH;
 extern const std::size_t UNIX_CHECKSUM_AT;
-
-// CRC-32 (the one of zlib and PNG) of size bytes, going on from crc (0 for
-// the first bytes).
-std::uint32_t gen_crc32(std::uint32_t crc, const void *data, std::size_t size);
 
 // The first line, with 00000000 standing for the checksum until the file is
 // whole.
@@ -31,7 +27,7 @@ void gen_unix_write_first_line(MakeOutput *output);
 void gen_unix_write_record(const MakeJob *job, MakeOutput *output);
 
 // What an existing makefile is to a rerun.
-enum class UnixOld {
+enum class ExistingMakefile {
     ABSENT,        // no entry of that name
     OURS,          // written by braxol --unix and unchanged since: read back
     NOT_REGULAR,   // a link, a directory or another kind of entry
@@ -41,17 +37,35 @@ enum class UnixOld {
     UNREADABLE,    // it cannot be opened or read
 };
 
+// One file's answer as a makefile recorded it: its name's place in the
+// recall's names.
+struct UnixAnswer {
+    std::size_t name_at;
+    std::int16_t disposition;
+};
+
+// What a rerun starts from: the settings and answers of braxol's own
+// makefile, as gen_unix_read_back leaves them. Empty (no answers) when there
+// is none; gen_unix_forget lets it go.
+struct UnixRecall {
+    MakeSettings settings;
+    Grow<char> names;          // each answered file's name with its NUL, one after another
+    Grow<UnixAnswer> answers;  // sorted by name
+};
+
 // The first of the names make reads by itself that is taken here, or null.
 const char *gen_unix_makefile_here();
-// What the entry of that name is. With remember set and the makefile OURS,
-// its settings and answers become what gen_unix_recall and
-// gen_unix_first_answer give.
-UnixOld gen_unix_examine(const char *name, bool remember);
+// What the entry of that name is.
+ExistingMakefile gen_unix_examine(const char *name);
+// As gen_unix_examine, and when the makefile is OURS, recall gets its
+// settings and answers; otherwise recall is left empty.
+ExistingMakefile gen_unix_read_back(const char *name, UnixRecall *recall);
 
-// The format's recall: unless from_defaults, settings and the first answers
+// The format's recall: unless from_defaults, settings and recall's answers
 // from the makefile make would read here, when it is OURS.
-void gen_unix_recall(MakeSettings *settings, bool from_defaults);
-// The answer the record's file was given last time, else the first item.
-std::int16_t gen_unix_first_answer(const FileNode *record);
-// Drops what the last recall remembered.
-void gen_unix_forget();
+void gen_unix_recall(UnixRecall *recall, MakeSettings *settings, bool from_defaults);
+// The answer the record's file was given last time, else the scan's guess
+// (FileNode::guess; 0, the first item, when there is none).
+std::int16_t gen_unix_first_answer(const UnixRecall *recall, const FileNode *record);
+// Lets go of what the recall holds, leaving it empty.
+void gen_unix_forget(UnixRecall *recall);

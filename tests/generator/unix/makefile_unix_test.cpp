@@ -2,7 +2,7 @@
 // panel's defaults in the macro block, the rules for each mix of
 // dispositions, headers compiled, names holding '$' or shell signs, and the
 // output name.
-#include "generator/makefile_unix.h"
+#include "generator/unix/makefile_unix.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "gen_fixture.h"
+#include "../gen_fixture.h"
 #include "unix_fixture.h"
 
 namespace {

@@ -1,13 +1,12 @@
 // The DOS makefile: its defaults and output name, and its sections in order:
 // header and macro block, counts, the first rule, link, compile and library
 // rules and the trailer.
-#include "generator/makefile_dos.h"
+#include "generator/dos/makefile_dos.h"
 
 #include <cstring>
 
-#include "generator/dir_search.h"
+#include "generator/dos/include_scan.h"
 #include "generator/file_list.h"
-#include "generator/include_scan.h"
 #include "generator/makefile_bytes.h"
 #include "generator/output.h"
 #include "generator/panel.h"
@@ -28,16 +27,34 @@ namespace {
 constexpr std::size_t BASE_SIZE = 512;
 const char EOL[] = "\r\n";
 
-// The series stops where the name would pass the output name's 12 characters.
-void open_output(MakeOutput *output) { gen_create_numbered(output, "TMP", ".$$$", 99999); }
+// The format keeps no state of its own: its procedures are handed none.
 
-void write_header(const MakeSettings *settings, MakeOutput *output)
+// The scan buffer is taken before the search, so that a want of memory ends
+// the run before any file is looked at.
+void before_search(void *) { gen_scan_take_buffer(); }
+
+// The series stops where the name would pass the output name's 12 characters.
+void open_output(void *, MakeOutput *output) { gen_create_numbered(output, "TMP", ".$$$", 99999); }
+
+void write_header(void *, const MakeSettings *settings, MakeOutput *output)
 {
     gen_write_header_lines(output, settings, "COMPILER", "TCC ", EOL);
 }
 
+FileNode *scan(void *, FileNode *inventory, const MakeSettings *settings)
+{
+    return gen_scan_inventory(inventory, settings);
+}
+
 // Every disposition can be written.
-void check_dispositions(const MakeSettings *, const MakeOutput *, FileNode *) {}
+void check_dispositions(void *, const MakeSettings *, const MakeOutput *, FileNode *) {}
+
+void close_output(void *, MakeOutput *output) { gen_close_output(output); }
+
+void place_output(void *, MakeOutput *output, char *message, std::size_t size)
+{
+    gen_output_in_place(output, message, size);
+}
 
 // Names are shown upper-cased, as the makefile writes them.
 const char *shown_name(const FileNode *record) { return record->name; }
@@ -150,7 +167,7 @@ void write_library_rule(const MakeJob *job, MakeOutput *output)
     gen_write(output, "\r\n");
 }
 
-void write_rules(const MakeJob *job, MakeOutput *output)
+void write_rules(void *, const MakeJob *job, MakeOutput *output)
 {
     gen_write_count_lines(output, &job->counts, EOL);
     write_first_rule(job, output);
@@ -163,20 +180,24 @@ void write_rules(const MakeJob *job, MakeOutput *output)
 }  // namespace
 
 const MakeFormat gen_dos_format = {
+    .name = "dos",
     .defaults = &dos_default_settings,
     .setting_length = PANEL_SLOTS,
+    .start = gen_no_state,
+    .release = gen_release_nothing,
     .recall = gen_recall_nothing,
     .first_answer = gen_first_item,
     .unusable_name = gen_unusable_name,
+    .before_search = before_search,
     .open_output = open_output,
     .write_header = write_header,
-    .scan = gen_scan_inventory,
+    .scan = scan,
     .check_dispositions = check_dispositions,
     .write_rules = write_rules,
     .largest_source = MAX_SOURCE_SIZE,
     .shown_name = shown_name,
-    .close_output = gen_close_output,
-    .place_output = gen_output_in_place,
+    .close_output = close_output,
+    .place_output = place_output,
 };
 
 void gen_base_name(const char *name, char *base, std::size_t size)

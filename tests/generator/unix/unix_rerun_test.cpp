@@ -3,7 +3,7 @@
 // answers a rerun starts from, the earlier makefile kept as .old, and every
 // end short of a completed run leaving the old makefile byte for byte and no
 // temporary file.
-#include "generator/unix_rerun.h"
+#include "generator/unix/unix_rerun.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "gen_fixture.h"
+#include "../gen_fixture.h"
 #include "generator/makefile_bytes.h"
-#include "generator/makefile_unix.h"
 #include "generator/output.h"
-#include "generator/unix_output.h"
+#include "generator/unix/makefile_unix.h"
+#include "generator/unix/unix_output.h"
 #include "platform/dos/file.h"
+#include "support/crc32.h"
 #include "unix_fixture.h"
 
 namespace {
@@ -34,9 +35,10 @@ protected:
     }
     void TearDown() override
     {
-        gen_unix_forget();
+        gen_unix_forget(&recall);
         GenDir::TearDown();
     }
+    UnixRecall recall{};
 };
 using UnixRerunDeathTest = UnixRerun;
 
@@ -105,13 +107,6 @@ void first_run()
     tap.shots.clear();
 }
 
-TEST(UnixChecksum, IsCrc32AndGoesOnAcrossBlocks)
-{
-    EXPECT_EQ(gen_crc32(0, "123456789", 9), 0xCBF43926u);
-    EXPECT_EQ(gen_crc32(gen_crc32(0, "1234", 4), "56789", 5), 0xCBF43926u);
-    EXPECT_EQ(gen_crc32(0, "", 0), 0u);
-}
-
 TEST_F(UnixRerun, FirstLineAndRecordOfAFirstRun)
 {
     first_run();
@@ -176,19 +171,19 @@ TEST_F(UnixRerun, EveryValueThePanelHoldsAndEveryNameComesBackExactly)
         p->disposition = answers[i++ % 3];
     write_ours("Makefile", s, list);
 
-    ASSERT_EQ(gen_unix_examine("Makefile", true), UnixOld::OURS) << file_bytes("Makefile");
+    ASSERT_EQ(gen_unix_read_back("Makefile", &recall), ExistingMakefile::OURS) << file_bytes("Makefile");
     MakeSettings back = {};
-    gen_unix_recall(&back, false);
+    gen_unix_recall(&recall, &back, false);
     EXPECT_STREQ(back.exe_options, s.exe_options);
     EXPECT_STREQ(back.obj_options, s.obj_options);
     EXPECT_STREQ(back.link_suffix, "");
     EXPECT_STREQ(back.librarian_suffix, s.librarian_suffix);
     EXPECT_STREQ(back.project_library, "libproject.a");
     for (const FileNode *p = list; p != nullptr; p = p->next)
-        EXPECT_EQ(gen_unix_first_answer(p), p->disposition) << p->disk_name;
+        EXPECT_EQ(gen_unix_first_answer(&recall, p), p->disposition) << p->disk_name;
     char other[] = "new.c";
     FileNode *fresh = gen_insert_found(nullptr, other, "new.c", &held);
-    EXPECT_EQ(gen_unix_first_answer(fresh), 0);
+    EXPECT_EQ(gen_unix_first_answer(&recall, fresh), 0);
     gen_free_list(fresh);
 
     // Nothing the user typed leaves a line that a control byte or a
@@ -214,44 +209,44 @@ TEST_F(UnixRerun, ExaminingAMakefile)
     bad_record.replace(bad_record.find("# file program"), 14, "# file optional");
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x",
-                  static_cast<unsigned>(gen_crc32(0, bad_record.data() + UNIX_FIRST_LINE_LENGTH,
-                                                  bad_record.size() - UNIX_FIRST_LINE_LENGTH)));
+                  static_cast<unsigned>(crc32_update(0, bad_record.data() + UNIX_FIRST_LINE_LENGTH,
+                                                     bad_record.size() - UNIX_FIRST_LINE_LENGTH)));
     bad_record.replace(UNIX_CHECKSUM_AT, 8, hex);
     std::string no_end = ours.substr(0, ours.rfind("# end\n"));
 
     const struct {
         const char *what;
         std::string bytes;
-        UnixOld kind;
+        ExistingMakefile kind;
     } cases[] = {
-        {"braxol's own", ours, UnixOld::OURS},
-        {"edited by hand", edited, UnixOld::EDITED},
-        {"with a line added at its end", ours + "install:\n", UnixOld::EDITED},
-        {"truncated", ours.substr(0, ours.size() / 2), UnixOld::EDITED},
-        {"cut within its first line", ours.substr(0, 50), UnixOld::EDITED},
-        {"from elsewhere", "all:\n\tcc -o x x.c\n", UnixOld::FOREIGN},
-        {"empty", "", UnixOld::FOREIGN},
-        {"a long first line", std::string(5000, '#') + "\n", UnixOld::FOREIGN},
-        {"in another format", other_format, UnixOld::OTHER_FORMAT},
-        {"with a record line this braxol cannot read", bad_record, UnixOld::OTHER_FORMAT},
-        {"without the end of its record", no_end, UnixOld::EDITED},
+        {"braxol's own", ours, ExistingMakefile::OURS},
+        {"edited by hand", edited, ExistingMakefile::EDITED},
+        {"with a line added at its end", ours + "install:\n", ExistingMakefile::EDITED},
+        {"truncated", ours.substr(0, ours.size() / 2), ExistingMakefile::EDITED},
+        {"cut within its first line", ours.substr(0, 50), ExistingMakefile::EDITED},
+        {"from elsewhere", "all:\n\tcc -o x x.c\n", ExistingMakefile::FOREIGN},
+        {"empty", "", ExistingMakefile::FOREIGN},
+        {"a long first line", std::string(5000, '#') + "\n", ExistingMakefile::FOREIGN},
+        {"in another format", other_format, ExistingMakefile::OTHER_FORMAT},
+        {"with a record line this braxol cannot read", bad_record, ExistingMakefile::OTHER_FORMAT},
+        {"without the end of its record", no_end, ExistingMakefile::EDITED},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         put_file("case.mk", c.bytes);
-        EXPECT_EQ(gen_unix_examine("case.mk", true), c.kind);
-        gen_unix_forget();
+        EXPECT_EQ(gen_unix_read_back("case.mk", &recall), c.kind);
+        gen_unix_forget(&recall);
     }
 
     ASSERT_EQ(symlink("Makefile", "linked.mk"), 0);
-    EXPECT_EQ(gen_unix_examine("linked.mk", false), UnixOld::NOT_REGULAR);
+    EXPECT_EQ(gen_unix_examine("linked.mk"), ExistingMakefile::NOT_REGULAR);
     ASSERT_EQ(mkdir("dir.mk", 0777), 0);
-    EXPECT_EQ(gen_unix_examine("dir.mk", false), UnixOld::NOT_REGULAR);
-    EXPECT_EQ(gen_unix_examine("none.mk", false), UnixOld::ABSENT);
+    EXPECT_EQ(gen_unix_examine("dir.mk"), ExistingMakefile::NOT_REGULAR);
+    EXPECT_EQ(gen_unix_examine("none.mk"), ExistingMakefile::ABSENT);
     dos_fail_open_nth(1);
-    EXPECT_EQ(gen_unix_examine("Makefile", false), UnixOld::UNREADABLE);
+    EXPECT_EQ(gen_unix_examine("Makefile"), ExistingMakefile::UNREADABLE);
     dos_fail_read_nth(1);
-    EXPECT_EQ(gen_unix_examine("Makefile", false), UnixOld::UNREADABLE);
+    EXPECT_EQ(gen_unix_examine("Makefile"), ExistingMakefile::UNREADABLE);
 }
 
 TEST_F(UnixRerun, ARerunStartsFromTheLastRunAndKeepsItsMakefileAsOld)

@@ -1,7 +1,7 @@
 // Whether a source defines main: definitions in their usual spellings, and
 // main where it defines nothing: in comments, strings and preprocessor lines,
 // declared, called, or as a member or a parameter.
-#include "generator/unix_deps.h"
+#include "generator/unix/unix_deps.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // its first line and closing lines, reading an existing makefile back in one
 // pass (checksum and record together), and the settings and answers kept
 // from it.
-#include "generator/unix_rerun.h"
+#include "generator/unix/unix_rerun.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,10 +15,10 @@
 #include "generator/makefile_bytes.h"
 #include "generator/messages.h"
 #include "generator/state.h"
-#include "generator/unix_targets.h"
+#include "generator/unix/unix_targets.h"
 #include "platform/dos/entry.h"
 #include "platform/dos/file.h"
-#include "support/mem.h"
+#include "support/crc32.h"
 
 namespace {
 
@@ -53,19 +53,6 @@ const struct {
     std::int16_t disposition;
 } ANSWER_WORDS[] = {{"library", ProjectLibrary}, {"program", ExeProgram}, {"ignored", Ignore}};
 
-constexpr auto CRC_TABLE = [] {
-    struct {
-        std::uint32_t entry[256];
-    } table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table.entry[n] = c;
-    }
-    return table;
-}();
-
 // The first line as this format writes it, with checksum as its digits.
 std::size_t first_line(char *out, std::size_t size, std::uint32_t checksum)
 {
@@ -84,7 +71,7 @@ std::size_t first_line_length()
 
 // Text as one quoted value of a record line: '"' and '\' behind a '\', a
 // control byte as \xHH, every other byte as it is.
-void write_quoted(MakeOutput *output, const char *text)
+void write_record_value(MakeOutput *output, const char *text)
 {
     char chunk[512];
     std::size_t used = 0;
@@ -111,10 +98,10 @@ void write_quoted(MakeOutput *output, const char *text)
     gen_write(output, chunk);
 }
 
-// The inverse of write_quoted: the value that text (the rest of a line)
-// holds, in out of size bytes; false when text is not one quoted value or
-// the value does not fit.
-bool read_quoted(const char *text, char *out, std::size_t size)
+// The inverse of write_record_value: the value that text (the rest of a
+// line) holds, in out of size bytes; false when text is not one quoted value
+// or the value does not fit.
+bool read_record_value(const char *text, char *out, std::size_t size)
 {
     if (*text++ != '"')
         return false;
@@ -148,62 +135,15 @@ bool read_quoted(const char *text, char *out, std::size_t size)
     return *text == '\0';
 }
 
-// One remembered answer: its name's place in the name block.
-struct Answer {
-    std::size_t name_at;
-    std::int16_t disposition;
-};
-
-// The answers of one makefile: names one after another, and the entries.
-struct Answers {
-    char *names;
-    std::size_t names_used;
-    std::size_t names_size;
-    Answer *entries;
-    std::size_t count;
-    std::size_t size;
-};
-
-void free_answers(Answers *answers)
-{
-    mem_free(answers->names);
-    mem_free(answers->entries);
-    *answers = Answers{};
-}
-
-// Grows a block to hold at least need units of unit bytes; the run ends for
-// want of memory.
-void *grown(void *block, std::size_t *size, std::size_t need, std::size_t unit)
-{
-    if (need <= *size)
-        return block;
-    std::size_t next = std::max<std::size_t>(need, *size < 64 ? 64 : 2 * *size);
-    void *bigger = mem_realloc(block, next * unit);
-    if (bigger == nullptr)
-        gen_fail("MALLOC ERROR\n", EXIT_NAME_MEMORY);
-    *size = next;
-    return bigger;
-}
-
-void add_answer(Answers *answers, const char *name, std::int16_t disposition)
+// Adds one answer to recall; the run ends for want of memory.
+void add_answer(UnixRecall *recall, const char *name, std::int16_t disposition)
 {
     std::size_t length = std::strlen(name) + 1;
-    answers->names =
-        static_cast<char *>(grown(answers->names, &answers->names_size, answers->names_used + length, sizeof(char)));
-    answers->entries =
-        static_cast<Answer *>(grown(answers->entries, &answers->size, answers->count + 1, sizeof(Answer)));
-    std::memcpy(answers->names + answers->names_used, name, length);
-    answers->entries[answers->count++] = {answers->names_used, disposition};
-    answers->names_used += length;
+    std::size_t at = recall->names.size;
+    if (!recall->answers.reserve(recall->answers.size + 1) || !recall->names.append(name, length))
+        gen_fail("MALLOC ERROR\n", EXIT_NAME_MEMORY);
+    recall->answers[recall->answers.size++] = {at, disposition};
 }
-
-// What the last recall took from a makefile.
-struct Recall {
-    bool have_settings;
-    MakeSettings settings;
-    Answers answers;  // sorted by name
-};
-Recall g_recall = {};
 
 // One pass over a makefile: the first line, the checksum of the rest, and
 // the record lines as they come.
@@ -222,8 +162,7 @@ struct Reader {
     bool bad;  // a record line this format does not read
     unsigned settings_seen;
     MakeSettings settings;
-    bool remember;
-    Answers answers;
+    UnixRecall *recall;  // where the answers go, or null when they are not wanted
 };
 
 void record_line(Reader &r)
@@ -247,7 +186,7 @@ void record_line(Reader &r)
             std::size_t n = std::strlen(SETTING_KEYS[i].key);
             if (std::strncmp(key, SETTING_KEYS[i].key, n) != 0 || key[n] != ' ')
                 continue;
-            if ((r.settings_seen & (1u << i)) != 0 || !read_quoted(key + n + 1, value, SETTING_CAPACITY)) {
+            if ((r.settings_seen & (1u << i)) != 0 || !read_record_value(key + n + 1, value, SETTING_CAPACITY)) {
                 r.bad = true;
                 return;
             }
@@ -261,12 +200,12 @@ void record_line(Reader &r)
             std::size_t n = std::strlen(w.word);
             if (std::strncmp(word, w.word, n) != 0 || word[n] != ' ')
                 continue;
-            if (!read_quoted(word + n + 1, value, sizeof value) || value[0] == '\0') {
+            if (!read_record_value(word + n + 1, value, sizeof value) || value[0] == '\0') {
                 r.bad = true;
                 return;
             }
-            if (r.remember)
-                add_answer(&r.answers, value, w.disposition);
+            if (r.recall != nullptr)
+                add_answer(r.recall, value, w.disposition);
             return;
         }
     }
@@ -276,7 +215,7 @@ void record_line(Reader &r)
 // Takes in bytes that follow the first line.
 void read_rest(Reader &r, const char *bytes, std::size_t size)
 {
-    r.crc = gen_crc32(r.crc, bytes, size);
+    r.crc = crc32_update(r.crc, bytes, size);
     for (std::size_t i = 0; i < size; ++i) {
         char c = bytes[i];
         if (c != '\n') {
@@ -316,53 +255,81 @@ bool read_block(Reader &r, const char *bytes, std::size_t size)
 }
 
 // The verdict on a makefile read to its end.
-UnixOld judge(Reader &r)
+ExistingMakefile judge(Reader &r)
 {
     r.first[r.first_length] = '\0';
     if (std::strncmp(r.first, FIRST_HEAD, sizeof FIRST_HEAD - 1) != 0)
-        return UnixOld::FOREIGN;
+        return ExistingMakefile::FOREIGN;
     if (!r.first_done)
-        return UnixOld::EDITED;  // cut short within its first line
+        return ExistingMakefile::EDITED;  // cut short within its first line
     const char *p = r.first + sizeof FIRST_HEAD - 1;
     char *end = nullptr;
     long format = std::strtol(p, &end, 10);
     if (end == p || format != UNIX_RECORD_FORMAT)
-        return UnixOld::OTHER_FORMAT;
+        return ExistingMakefile::OTHER_FORMAT;
     char wanted[FIRST_LINE_MAX];
     first_line(wanted, sizeof wanted, 0);
     std::size_t at = UNIX_CHECKSUM_AT;
     if (r.first_length != UNIX_FIRST_LINE_LENGTH || std::strncmp(r.first, wanted, at) != 0 ||
         std::strcmp(r.first + at + HEX_DIGITS, wanted + at + HEX_DIGITS) != 0)
-        return UnixOld::OTHER_FORMAT;
+        return ExistingMakefile::OTHER_FORMAT;
     std::uint32_t stored = 0;
     for (std::size_t i = at; i < at + HEX_DIGITS; ++i) {
         char c = r.first[i];
         if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c)))
-            return UnixOld::OTHER_FORMAT;
+            return ExistingMakefile::OTHER_FORMAT;
         stored = stored << 4 | static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
     }
     if (stored != r.crc)
-        return UnixOld::EDITED;
+        return ExistingMakefile::EDITED;
     if (r.length > 0 && r.in_record)
         r.bad = true;  // a last line without its end
     if (r.bad || !r.ended || r.settings_seen != ALL_SETTINGS)
-        return UnixOld::OTHER_FORMAT;
-    return UnixOld::OURS;
+        return ExistingMakefile::OTHER_FORMAT;
+    return ExistingMakefile::OURS;
+}
+
+// What the entry of that name is; with recall, the answers of a makefile
+// that is OURS go there, with its settings.
+ExistingMakefile examine(const char *name, UnixRecall *recall)
+{
+    if (recall != nullptr)
+        gen_unix_forget(recall);
+    if (!dos_name_exists(name))
+        return ExistingMakefile::ABSENT;
+    if (!dos_is_regular(name))
+        return ExistingMakefile::NOT_REGULAR;
+    int handle = dos_open(name);
+    if (handle < 0)
+        return ExistingMakefile::UNREADABLE;
+    Reader r{};
+    r.recall = recall;
+    char block[16384];
+    long n = 0;
+    bool ours = true;
+    while (ours && (n = dos_read(handle, block, sizeof block)) > 0)
+        ours = read_block(r, block, static_cast<std::size_t>(n));
+    dos_close(handle);
+    ExistingMakefile verdict = !ours ? ExistingMakefile::FOREIGN : n < 0 ? ExistingMakefile::UNREADABLE : judge(r);
+    if (recall == nullptr)
+        return verdict;
+    if (verdict != ExistingMakefile::OURS) {
+        gen_unix_forget(recall);
+        return verdict;
+    }
+    recall->settings = r.settings;
+    const char *names = recall->names.data;
+    std::sort(recall->answers.data, recall->answers.data + recall->answers.size,
+              [names](const UnixAnswer &x, const UnixAnswer &y) {
+                  return std::strcmp(names + x.name_at, names + y.name_at) < 0;
+              });
+    return verdict;
 }
 
 }  // namespace
 
 const std::size_t UNIX_FIRST_LINE_LENGTH = first_line_length();
 const std::size_t UNIX_CHECKSUM_AT = UNIX_FIRST_LINE_LENGTH - (sizeof FIRST_TAIL - 1) - HEX_DIGITS;
-
-std::uint32_t gen_crc32(std::uint32_t crc, const void *data, std::size_t size)
-{
-    const auto *p = static_cast<const unsigned char *>(data);
-    crc = ~crc;
-    for (std::size_t i = 0; i < size; ++i)
-        crc = CRC_TABLE.entry[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
 
 void gen_unix_write_first_line(MakeOutput *output)
 {
@@ -380,7 +347,7 @@ void gen_unix_write_record(const MakeJob *job, MakeOutput *output)
         gen_write(output, RECORD_SETTING);
         gen_write(output, s.key);
         gen_write(output, " ");
-        write_quoted(output, job->settings->*s.field);
+        write_record_value(output, job->settings->*s.field);
     }
     for (const FileNode *p = job->inventory; p != nullptr; p = p->next) {
         for (const auto &w : ANSWER_WORDS) {
@@ -389,7 +356,7 @@ void gen_unix_write_record(const MakeJob *job, MakeOutput *output)
             gen_write(output, RECORD_FILE);
             gen_write(output, w.word);
             gen_write(output, " ");
-            write_quoted(output, gen_open_name(p));
+            write_record_value(output, gen_open_name(p));
         }
     }
     gen_write(output, RECORD_END);
@@ -404,67 +371,35 @@ const char *gen_unix_makefile_here()
     return nullptr;
 }
 
-UnixOld gen_unix_examine(const char *name, bool remember)
-{
-    if (!dos_name_exists(name))
-        return UnixOld::ABSENT;
-    if (!dos_is_regular(name))
-        return UnixOld::NOT_REGULAR;
-    int handle = dos_open(name);
-    if (handle < 0)
-        return UnixOld::UNREADABLE;
-    static Reader r;
-    r = Reader{};
-    r.remember = remember;
-    char block[16384];
-    long n = 0;
-    bool ours = true;
-    while (ours && (n = dos_read(handle, block, sizeof block)) > 0)
-        ours = read_block(r, block, static_cast<std::size_t>(n));
-    dos_close(handle);
-    UnixOld verdict = !ours ? UnixOld::FOREIGN : n < 0 ? UnixOld::UNREADABLE : judge(r);
-    if (verdict == UnixOld::OURS && remember) {
-        gen_unix_forget();
-        g_recall.have_settings = true;
-        g_recall.settings = r.settings;
-        g_recall.answers = r.answers;
-        Answers &a = g_recall.answers;
-        std::sort(a.entries, a.entries + a.count, [](const Answer &x, const Answer &y) {
-            const char *names = g_recall.answers.names;
-            return std::strcmp(names + x.name_at, names + y.name_at) < 0;
-        });
-    } else {
-        free_answers(&r.answers);
-    }
-    r.answers = Answers{};
-    return verdict;
-}
+ExistingMakefile gen_unix_examine(const char *name) { return examine(name, nullptr); }
 
-void gen_unix_recall(MakeSettings *settings, bool from_defaults)
+ExistingMakefile gen_unix_read_back(const char *name, UnixRecall *recall) { return examine(name, recall); }
+
+void gen_unix_recall(UnixRecall *recall, MakeSettings *settings, bool from_defaults)
 {
-    gen_unix_forget();
+    gen_unix_forget(recall);
     const char *name = gen_unix_makefile_here();
-    if (from_defaults || name == nullptr || gen_unix_examine(name, true) != UnixOld::OURS)
+    if (from_defaults || name == nullptr || gen_unix_read_back(name, recall) != ExistingMakefile::OURS)
         return;
-    *settings = g_recall.settings;
+    *settings = recall->settings;
 }
 
-std::int16_t gen_unix_first_answer(const FileNode *record)
+std::int16_t gen_unix_first_answer(const UnixRecall *recall, const FileNode *record)
 {
-    const Answers &a = g_recall.answers;
+    const char *names = recall->names.data;
     const char *name = gen_open_name(record);
-    const Answer *begin = a.entries;
-    const Answer *end = begin + a.count;
-    const Answer *at = std::lower_bound(begin, end, name, [](const Answer &x, const char *wanted) {
-        return std::strcmp(g_recall.answers.names + x.name_at, wanted) < 0;
+    const UnixAnswer *begin = recall->answers.data;
+    const UnixAnswer *end = begin + recall->answers.size;
+    const UnixAnswer *at = std::lower_bound(begin, end, name, [names](const UnixAnswer &x, const char *wanted) {
+        return std::strcmp(names + x.name_at, wanted) < 0;
     });
-    if (at != end && std::strcmp(a.names + at->name_at, name) == 0)
+    if (at != end && std::strcmp(names + at->name_at, name) == 0)
         return at->disposition;
     return record->guess;  // a new file: the scan's guess
 }
 
-void gen_unix_forget()
+void gen_unix_forget(UnixRecall *recall)
 {
-    free_answers(&g_recall.answers);
-    g_recall.have_settings = false;
+    recall->names.release();
+    recall->answers.release();
 }

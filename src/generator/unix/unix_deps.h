@@ -1,0 +1,3 @@
+// Until the closure moves here: its header at its old place.
+#pragma once
+#include "generator/unix_deps.h"  // IWYU pragma: export

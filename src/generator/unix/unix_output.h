@@ -1,0 +1,24 @@
+// The output of braxol --unix: written under a temporary name in the
+// directory, and only once it is whole renamed to the makefile make reads
+// (the earlier one of braxol's kept as <name>.old) or, beside a makefile
+// that is not braxol's own or was changed, to the first free Makefile.n.
+// Every other way out removes the temporary file and leaves what was there.
+#pragma once
+#include <cstddef>
+
+struct MakeOutput;
+struct UnixState;
+
+// Creates the temporary file exclusively (never through a link) under the
+// name it leaves in state->temp, has it removed on every way out but a
+// completed run, and names output by the makefile it is to become; aborts
+// when neither can be made.
+void gen_unix_open_output(UnixState *state, MakeOutput *output);
+// Writes the checksum into the first line and closes the file, noting a
+// failure in output->failed.
+void gen_unix_close_output(MakeOutput *output);
+// Renames the whole file (state->temp) into place (output->name becomes its
+// name) and composes the final message; a rename that fails ends the run
+// with the write error, the temporary file removed and the old makefile as
+// it was.
+void gen_unix_place_output(UnixState *state, MakeOutput *output, char *message, std::size_t size);

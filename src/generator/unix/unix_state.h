@@ -1,0 +1,30 @@
+// What the Unix format's procedures hand each other during one run: one
+// struct, made by the format's start and let go by its release, and handed
+// to every procedure of the run's phases in between.
+#pragma once
+#include <cstddef>
+
+#include "generator/unix/unix_rerun.h"
+
+struct UnixDeps;
+
+// Room for the temporary file's name.
+constexpr std::size_t UNIX_TEMP_NAME_SIZE = 64;
+
+struct UnixState {
+    // From the recall to the questions: what an earlier run's makefile
+    // recorded, for the answers the questions start on.
+    UnixRecall recall;
+    // From the scan to the compile rules: the dependency closure; null
+    // before the scan and once the rules are written.
+    UnixDeps *deps;
+    // From the output's opening to its placing: the temporary file's name,
+    // empty when there is none.
+    char temp[UNIX_TEMP_NAME_SIZE];
+};
+
+// A fresh state; the run ends (MALLOC ERROR, the abort) when there is no
+// memory for it.
+UnixState *gen_unix_start();
+// Lets go of the state and everything it holds; null is none.
+void gen_unix_release(UnixState *state);
