@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gen_fixture.h"
-#include "generator/makefile_unix.h"
+#include "generator/unix/makefile_unix.h"
 #include "platform/dos/ops.h"
 
 namespace {
