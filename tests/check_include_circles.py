@@ -31,7 +31,6 @@ import tempfile
 DECLARED = [
     {"window", "border"},  # a window and its border procedure (window/window.cpp, window/border.cpp)
     {"driver", "pc_driver"},  # the driver table and the PC driver that fills it (display/driver.cpp)
-    {"file_list", "name_index"},  # the file lists and the inventory's index (generator/file_list.cpp)
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]*)"')
 SOURCES = (".cpp", ".h")
