@@ -80,7 +80,6 @@ RERUN_KEYS = [ESC, ESC, ESC, ENTER,
               ENTER, ENTER, ENTER, ENTER, ENTER,
               ESC, ESC]
 
-MESSAGE = r"(MALLOC ERROR|OPEN ERROR|OPEN ERROR on \S+|WRITE ERROR on \S+|No C files were found)"
 NO_MEMORY = r"braxol: out of memory[^\n]*"
 
 # Status: what standard error holds, whole.
