@@ -84,10 +84,12 @@ class TmuxSession:
     def pane_output(self):
         """What the pane's program has written since record_output, as far as
         it has reached the file: tmux and cat may lag behind the program."""
+        if self.output_path is None:
+            return b""
         try:
             with open(self.output_path, "rb") as f:
                 return f.read()
-        except (FileNotFoundError, TypeError):
+        except FileNotFoundError:  # nothing written yet
             return b""
 
     def client_command(self):
