@@ -19,7 +19,6 @@ import os
 import select
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time

@@ -12,29 +12,23 @@ import os
 import re
 import shlex
 import shutil
-import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_tmux import parse_cells  # noqa: E402
+from tmux_session import TmuxSession, parse_cells  # noqa: E402
 
 BRAXOL = None
 
 
-class Run:
+class Run(TmuxSession):
     """BRAXOL started in a fresh directory, in a tmux server of its own."""
-
-    serial = 0
 
     def __init__(self, files, width=80, height=25, args=(), term="tmux-256color", locale="C.UTF-8",
                  in_screen=False):
-        Run.serial += 1
-        self.socket = f"braxol-run-{os.getpid()}-{Run.serial}"
-        self.home = tempfile.mkdtemp(prefix="braxol-run-")
-        self.dir = os.path.join(self.home, "project")
+        super().__init__(prefix="braxol-run-")
+        self.dir = self.path("project")
         os.mkdir(self.dir)
         for name, data in files.items():
             if data is None:  # a directory
@@ -42,91 +36,37 @@ class Run:
                 continue
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(data)
-        conf = os.path.join(self.home, "tmux.conf")
-        with open(conf, "w") as f:
-            f.write(f"set -g default-terminal {term}\nset -g default-shell /bin/sh\n"
-                    "set -g status off\nset -g remain-on-exit on\nset -g escape-time 0\n")
         h = shlex.quote(self.home)
         script = (f"cd {shlex.quote(self.dir)} && stty -g > {h}/stty.before; "
                   f"{shlex.join([BRAXOL, *args])} 2> {h}/stderr; echo $? > {h}/status.tmp; "
                   f"stty -g > {h}/stty.after; mv {h}/status.tmp {h}/status")
-        self.env = dict(os.environ, LC_ALL=locale, LANG=locale, HOME=self.home)
-        self.env.pop("TMUX", None)
         if in_screen:
-            # GNU screen in the tmux pane, as it starts for a user: no
-            # alternate screen, TERM=screen inside. It stays when BRAXOL ends;
-            # with autodetach off it ends with the tmux server, instead of
-            # living on detached.
-            screens = os.path.join(self.home, "screens")
-            os.mkdir(screens, 0o700)
-            self.env["SCREENDIR"] = screens
-            rc = os.path.join(self.home, "screenrc")
-            with open(rc, "w") as f:
-                f.write("startup_message off\naltscreen off\nterm screen\nautodetach off\n")
-            script = f"exec screen -c {shlex.quote(rc)} sh -c {shlex.quote(script + '; exec sleep 600')}"
-        self.tmux("-f", conf, "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "t", script)
+            # GNU screen stays when BRAXOL ends.
+            script += "; exec sleep 600"
+        self.start(script, width, height, env={"LC_ALL": locale, "LANG": locale}, term=term, in_screen=in_screen)
         # Everything BRAXOL writes to the pane, byte for byte.
-        self.tmux("pipe-pane", "-o", "-t", "t", f"cat >> {h}/pane.out")
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-u", "-L", self.socket, *args], env=self.env, check=True,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30).stdout.decode()
-
-    def screen(self):
-        return self.tmux("capture-pane", "-p", "-t", "t")
-
-    def screen_escapes(self):
-        """The screen with its attributes, and shift out and in around line-drawing characters."""
-        return self.tmux("capture-pane", "-p", "-e", "-t", "t")
-
-    def pane_output(self):
-        try:
-            return self.read("pane.out", binary=True)
-        except FileNotFoundError:
-            return b""
-
-    def send(self, *keys):
-        self.tmux("send-keys", "-t", "t", *keys)
-
-    def wait_for(self, text, timeout=30):
-        """The screen once it shows text, or each of a tuple of texts: a
-        screen comes in pieces, so all that is looked for must be waited for."""
-        texts = text if isinstance(text, tuple) else (text,)
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            shown = self.screen()
-            if all(t in shown for t in texts):
-                return shown
-            time.sleep(0.02)
-        raise AssertionError(f"{text!r} never appeared; the screen:\n{self.screen()}")
+        self.record_output()
 
     def answer(self, wait_text, *keys):
-        shown = self.wait_for(wait_text)
+        """Waits for wait_text (or each of a tuple of texts), then sends keys; the screen waited for."""
+        shown = self.wait_for(*(wait_text if isinstance(wait_text, tuple) else (wait_text,)))
         self.send(*keys)
         return shown
 
     def finish(self, timeout=30):
         """The exit status, once the shell around BRAXOL has written it."""
-        path = os.path.join(self.home, "status")
-        deadline = time.monotonic() + timeout
-        while not os.path.exists(path) and time.monotonic() < deadline:
-            time.sleep(0.02)
-        if not os.path.exists(path):
-            raise AssertionError(f"BRAXOL did not end; the screen:\n{self.screen()}")
+        path = self.path("status")
+        self.until(lambda: os.path.exists(path), "BRAXOL to end", timeout)
         return int(self.read("status"))
 
     def read(self, name, binary=False):
-        with open(os.path.join(self.home, name), "rb" if binary else "r") as f:
+        with open(self.path(name), "rb" if binary else "r") as f:
             return f.read()
 
     def output(self, name):
+        """A file of the project directory, as bytes."""
         with open(os.path.join(self.dir, name), "rb") as f:
             return f.read()
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        shutil.rmtree(self.home, ignore_errors=True)
 
 
 WORKED_EXAMPLE = [
@@ -339,18 +279,18 @@ class InTerminals(unittest.TestCase):
     def test_gnu_screen_without_alternate_screen_is_left_clean(self):
         run = self.start({"a.c": b"int main(void) { return 0; }\n"}, in_screen=True)
         run.wait_for("MAKE INFORMATION PANEL")
-        self.assertTrue(plain_cells(parse_cells(run.screen_escapes().split("\n"))), "the panel is in colour")
+        self.assertTrue(plain_cells(parse_cells(run.rows(escapes=True))), "the panel is in colour")
         run.send("Escape")
         run.answer("QUIT BRAXOL", "End", "Enter")
         self.assertEqual(run.finish(), 0)
 
         def cursor():
-            return run.tmux("display-message", "-p", "-t", "t", "#{cursor_x},#{cursor_y}").strip()
+            return run.display("#{cursor_x},#{cursor_y}")
         # GNU screen redraws after BRAXOL has ended, and tmux shows it later still.
-        self.until(lambda: not plain_cells(parse_cells(run.screen_escapes().split("\n")))
+        self.until(lambda: not plain_cells(parse_cells(run.rows(escapes=True)))
                    and run.screen().strip() == "" and cursor() == "0,0")
-        self.assertFalse(plain_cells(parse_cells(run.screen_escapes().split("\n"))),
-                         "coloured cells stayed behind:\n" + run.screen_escapes())
+        self.assertFalse(plain_cells(parse_cells(run.rows(escapes=True))),
+                         "coloured cells stayed behind:\n" + run.screen(escapes=True))
         self.assertEqual(run.screen().strip(), "")
         self.assertEqual(cursor(), "0,0")
 
@@ -371,7 +311,7 @@ class InTerminals(unittest.TestCase):
 
     def arrow_at(self, run, row):
         """The character in the scroll bar's column of row, and whether it is in the line-drawing set."""
-        ch, _, line_drawing = parse_cells(run.screen_escapes().split("\n"))[row][4]
+        ch, _, line_drawing = parse_cells(run.rows(escapes=True))[row][4]
         return ch, line_drawing
 
 

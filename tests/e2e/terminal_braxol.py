@@ -13,95 +13,39 @@ import os
 import re
 import shlex
 import shutil
-import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_pty import PtyProgram  # noqa: E402
+from tmux_session import TmuxSession  # noqa: E402
 
 BRAXOL = None
 PROJECT = {"A.C": b"int main(void) { return 0; }\r\n"}
 NOTICE = "BRAXOL needs 80x24; this terminal is {}x{}"
 
 
-class Session:
+class Session(TmuxSession):
     """A tmux server of its own (tmux's default escape-time unless told),
     one pane running a shell, or GNU screen with a shell in it, in a fresh
     project directory."""
 
-    serial = 0
-
     def __init__(self, width=80, height=25, in_screen=False, escape_time=None, term="tmux-256color"):
-        Session.serial += 1
-        self.socket = f"braxol-term-{os.getpid()}-{Session.serial}"
-        self.home = tempfile.mkdtemp(prefix="braxol-term-")
-        self.dir = os.path.join(self.home, "project")
+        super().__init__(prefix="braxol-term-")
+        self.dir = self.path("project")
         os.mkdir(self.dir)
         for name, data in PROJECT.items():
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(data)
-        conf = self.path("tmux.conf")
-        with open(conf, "w") as f:
-            f.write(f"set -g default-terminal {term}\nset -g status off\n")
-            if escape_time is not None:
-                f.write(f"set -g escape-time {escape_time}\n")
-        self.env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", HOME=self.home, PS1="$ ")
-        for name in ("TMUX", "STY"):
-            self.env.pop(name, None)
-        shell = "env PS1='$ ' bash --norc --noprofile -i"
-        if in_screen:
-            # As GNU screen starts for a user: TERM=screen inside, no alternate screen.
-            screens = self.path("screens")
-            os.mkdir(screens, 0o700)
-            self.env["SCREENDIR"] = screens
-            rc = self.path("screenrc")
-            with open(rc, "w") as f:
-                f.write("startup_message off\naltscreen off\nterm screen\nautodetach off\n")
-            # Not inside tmux for the program: only screen's own STY says where it runs.
-            shell = f"exec env -u TMUX screen -c {shlex.quote(rc)} {shell}"
-        self.tmux("-f", conf, "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "t",
-                  "-c", self.dir, "exec " + shell if not in_screen else shell)
+        # In GNU screen, not inside tmux for the program: only screen's own
+        # STY says where it runs.
+        shell = f"exec env {'-u TMUX ' if in_screen else ''}PS1='$ ' bash --norc --noprofile -i"
+        self.start(shell, width, height, env={"PS1": "$ "}, cwd=self.dir, term=term, escape_time=escape_time,
+                   in_screen=in_screen)
         # Everything the pane's program writes to tmux, byte for byte.
-        self.tmux("pipe-pane", "-o", "-t", "t", f"cat >> {shlex.quote(self.path('pane.out'))}")
+        self.record_output()
         self.wait_for("$")
-
-    def path(self, name):
-        return os.path.join(self.home, name)
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-u", "-L", self.socket, *args], env=self.env, check=True,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30).stdout.decode()
-
-    def screen(self):
-        return self.tmux("capture-pane", "-p", "-t", "t")
-
-    def send(self, *keys):
-        self.tmux("send-keys", "-t", "t", *keys)
-
-    def pane_output(self):
-        try:
-            with open(self.path("pane.out"), "rb") as f:
-                return f.read()
-        except FileNotFoundError:
-            return b""
-
-    def until(self, condition, what, timeout=30):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = condition()
-            if value:
-                return value
-            time.sleep(0.02)
-        raise AssertionError(f"timed out waiting for {what}; the screen:\n{self.screen()}")
-
-    def wait_for(self, *texts, timeout=30):
-        def shown():
-            screen = self.screen()
-            return screen if all(t in screen for t in texts) else None
-        return self.until(shown, f"{texts!r} on the screen", timeout)
 
     def start_braxol(self):
         self.send(shlex.quote(BRAXOL), "Enter")
@@ -121,11 +65,6 @@ class Session:
         self.send("End", "Enter")
         self.until(lambda: "$" in [line.rstrip() for line in self.screen().split("\n")], "the prompt")
         return self.status()
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        shutil.rmtree(self.home, ignore_errors=True)
 
 
 class TerminalTest(unittest.TestCase):
@@ -155,7 +94,7 @@ class EscThenEnter(TerminalTest):
     def test_tmux_client_typing_esc_then_enter(self):
         s = self.session()
         s.start_braxol()
-        client = PtyProgram(["tmux", "-u", "-L", s.socket, "attach", "-t", "t"],
+        client = PtyProgram(s.client_command(),
                             env=dict(s.env, TERM="xterm-256color"))
         self.addCleanup(client.close)
         s.until(lambda: s.tmux("list-clients").strip(), "the client to attach")

@@ -10,11 +10,12 @@ Exits 77 (skipped) when tmux is not installed.
 
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_session import TmuxSession, parse_cells  # noqa: E402
 
 PROBE = None
 
@@ -30,42 +31,12 @@ def cp437_glyph(byte):
     return bytes([byte]).decode("cp437")
 
 
-class Tmux:
-    """One tmux server on a socket of its own, with one window running command."""
-
-    serial = 0
+class Tmux(TmuxSession):
+    """The probe's tmux server: one window running command, and the probe's log."""
 
     def __init__(self, command, width=80, height=25, term="screen"):
-        Tmux.serial += 1
-        self.socket = f"braxol-e2e-{os.getpid()}-{Tmux.serial}"
-        self.dir = tempfile.mkdtemp(prefix="braxol-e2e-")
-        conf = self.path("tmux.conf")
-        with open(conf, "w") as f:
-            f.write(f"set -g default-terminal {term}\nset -g default-shell /bin/sh\n"
-                    "set -g status off\nset -g remain-on-exit on\nset -g escape-time 0\n")
-        self.env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", HOME=self.dir)
-        self.env.pop("TMUX", None)
-        self.tmux("-f", conf, "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "t", command)
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-u", "-L", self.socket, *args], env=self.env, check=True,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30).stdout.decode()
-
-    def screen(self, escapes=False):
-        args = ["capture-pane", "-p", "-N", "-t", "t"] + (["-e"] if escapes else [])
-        return self.tmux(*args).split("\n")
-
-    def send(self, *keys):
-        self.tmux("send-keys", "-t", "t", *keys)
-
-    def send_bytes(self, data):
-        self.tmux("send-keys", "-t", "t", "-H", *[f"{b:02x}" for b in data])
-
-    def display(self, fmt):
-        return self.tmux("display-message", "-p", "-t", "t", fmt).strip()
+        super().__init__(prefix="braxol-e2e-")
+        self.start(command, width, height, term=term)
 
     def read(self, name):
         try:
@@ -83,71 +54,8 @@ class Tmux:
     def pid(self):
         return int(next(line for line in self.log() if line.startswith("pid")).split()[1])
 
-    def wait(self, condition, what, timeout=20.0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = condition()
-            if value:
-                return value
-            time.sleep(0.02)
-        raise AssertionError(f"timed out waiting for {what}; screen:\n" + "\n".join(self.screen()))
-
     def wait_ready(self):
-        self.wait(lambda: "ready" in self.log(), "the probe to paint its screen")
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-
-def parse_cells(lines):
-    """capture-pane -e output as rows of (character, (fg, bg, bold, blink, reverse), line drawing)."""
-    state = {"fg": None, "bg": None, "bold": False, "blink": False, "reverse": False, "acs": False}
-
-    def apply(params):
-        values = [int(p) if p else 0 for p in params.split(";")] if params else [0]
-        i = 0
-        while i < len(values):
-            v = values[i]
-            if v == 0:
-                state.update(fg=None, bg=None, bold=False, blink=False, reverse=False)
-            elif v in (1, 5, 7, 22, 25, 27):
-                state[{1: "bold", 5: "blink", 7: "reverse", 22: "bold", 25: "blink", 27: "reverse"}[v]] = v < 20
-            elif 30 <= v <= 37 or v == 39:
-                state["fg"] = v - 30 if v != 39 else None
-            elif 40 <= v <= 47 or v == 49:
-                state["bg"] = v - 40 if v != 49 else None
-            elif 90 <= v <= 97:
-                state["fg"] = v - 90 + 8
-            elif 100 <= v <= 107:
-                state["bg"] = v - 100 + 8
-            elif v in (38, 48) and i + 2 < len(values) and values[i + 1] == 5:
-                state["fg" if v == 38 else "bg"] = values[i + 2]
-                i += 2
-            i += 1
-
-    rows = []
-    for line in lines:
-        row = []
-        i = 0
-        while i < len(line):
-            if line.startswith("\x1b[", i):
-                end = i + 2
-                while end < len(line) and not line[end].isalpha():
-                    end += 1
-                if line[end] == "m":
-                    apply(line[i + 2:end])
-                i = end + 1
-            elif line[i] in "\x0e\x0f":  # shift out and in: the line-drawing set
-                state["acs"] = line[i] == "\x0e"
-                i += 1
-            else:
-                looks = (state["fg"], state["bg"], state["bold"], state["blink"], state["reverse"])
-                row.append((line[i], looks, state["acs"]))
-                i += 1
-        rows.append(row)
-    return rows
+        self.until(lambda: "ready" in self.log(), "the probe to paint its screen")
 
 
 class TmuxTest(unittest.TestCase):
@@ -161,21 +69,21 @@ class Screen(TmuxTest):
     def run_probe(self, mode, env, **kw):
         t = Tmux("true", **kw)
         self.addCleanup(t.close)
-        t.tmux("respawn-pane", "-k", "-t", "t", f"exec env {env} {PROBE} {mode} {t.path('log')}")
+        t.respawn(f"exec env {env} {PROBE} {mode} {t.path('log')}")
         t.wait_ready()
         return t
 
     def test_every_code_page_437_byte_shows_its_glyph(self):
         t = self.run_probe("cells", "TERM=xterm-256color")
-        rows = t.wait(lambda: (s := t.screen())[17].startswith("CELLS") and s, "the cells")
+        rows = t.until(lambda: (s := t.rows())[17].startswith("CELLS") and s, "the cells")
         for r in range(16):
             expected = "".join(cp437_glyph(r * 16 + c) for c in range(16))
             self.assertEqual(rows[r][:16], expected, f"row {r}")
 
     def test_non_utf8_locale_keeps_frames_and_text(self):
         t = self.run_probe("cells", "TERM=xterm-256color LC_ALL=C LANG=C")
-        t.wait(lambda: t.screen()[17].startswith("CELLS"), "the cells")
-        rows = parse_cells(t.screen(escapes=True))
+        t.until(lambda: t.rows()[17].startswith("CELLS"), "the cells")
+        rows = parse_cells(t.rows(escapes=True))
         text = "".join(ch for row in rows[:16] for ch, _, _ in row[:16])
         self.assertTrue(all(" " <= ch <= "~" for ch in text), text)
         self.assertEqual(text[0x41:0x50], "ABCDEFGHIJKLMNO")
@@ -187,8 +95,8 @@ class Screen(TmuxTest):
 
     def colour_cells(self, term):
         t = self.run_probe("colours", f"TERM={term}")
-        t.wait(lambda: t.screen()[17].startswith("COLOURS"), "the colours")
-        return parse_cells(t.screen(escapes=True))
+        t.until(lambda: t.rows()[17].startswith("COLOURS"), "the colours")
+        return parse_cells(t.rows(escapes=True))
 
     def test_colours_on_a_256_colour_terminal(self):
         rows = self.colour_cells("xterm-256color")
@@ -236,7 +144,7 @@ class Screen(TmuxTest):
             with self.subTest(size=f"{width}x{height}"):
                 t = self.run_probe("edges", "TERM=xterm-256color", width=width, height=height)
                 # Every mark that fits, each in its place: the rows come in one by one.
-                rows = t.wait(lambda: (s := t.screen()) and all(s[r][c:c + 1] == m for (r, c), m in marks.items())
+                rows = t.until(lambda: (s := t.rows()) and all(s[r][c:c + 1] == m for (r, c), m in marks.items())
                               and s[height - 1].strip() == (notice or s[height - 1].strip()) and s,
                               f"the marks {marks} and the notice {notice!r}")
                 shown = rows[:height - 1] if notice else rows[:height]
@@ -247,22 +155,22 @@ class Screen(TmuxTest):
 
     def test_resizing_repaints(self):
         t = self.run_probe("edges", "TERM=xterm-256color")
-        t.wait(lambda: t.screen()[0].startswith("A"), "the marks at 80x25")
+        t.until(lambda: t.rows()[0].startswith("A"), "the marks at 80x25")
         t.tmux("resize-window", "-t", "t", "-x", "100", "-y", "30")
-        t.wait(lambda: (s := t.screen())[2][10:11] == "A" and s[26][89:90] == "D", "the marks centred at 100x30")
+        t.until(lambda: (s := t.rows())[2][10:11] == "A" and s[26][89:90] == "D", "the marks centred at 100x30")
         # Past the smallest size and back: the notice comes and goes at once.
         t.tmux("resize-window", "-t", "t", "-x", "60", "-y", "20")
-        t.wait(lambda: t.screen()[19].strip() == "BRAXOL needs 80x24; this terminal is 60x20", "the notice")
+        t.until(lambda: t.rows()[19].strip() == "BRAXOL needs 80x24; this terminal is 60x20", "the notice")
         t.tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
-        t.wait(lambda: (s := t.screen())[24].startswith("C") and "BRAXOL needs" not in "".join(s),
+        t.until(lambda: (s := t.rows())[24].startswith("C") and "BRAXOL needs" not in "".join(s),
                "the notice gone at 80x25")
 
     def test_cursor_follows(self):
         t = self.run_probe("interactive", "TERM=xterm-256color")
         t.send("5")
-        t.wait(lambda: t.display("#{cursor_x},#{cursor_y},#{cursor_flag}") == "10,5,1", "the cursor at 5,10")
+        t.until(lambda: t.display("#{cursor_x},#{cursor_y},#{cursor_flag}") == "10,5,1", "the cursor at 5,10")
         t.send("0")
-        t.wait(lambda: t.display("#{cursor_flag}") == "0", "the cursor hidden")
+        t.until(lambda: t.display("#{cursor_flag}") == "0", "the cursor hidden")
 
 
 # PC key codes (scan code high, character low) by the names failures show them by.
@@ -327,7 +235,7 @@ class Keys(TmuxTest):
         self.addCleanup(t.close)
         command = (f"stty -g > {t.path('before')}; {PROBE} keys {t.path('log')}; echo $? > {t.path('status')}; "
                    f"stty -g > {t.path('after')}")
-        t.tmux("respawn-pane", "-k", "-t", "t", command)
+        t.respawn(command)
         t.wait_ready()
         return t
 
@@ -335,7 +243,7 @@ class Keys(TmuxTest):
         base = len(t.keys())
         send()
         count = base + len(codes)
-        got = t.wait(lambda: len(k := t.keys()) >= count and k, f"{len(codes)} keys")[base:]
+        got = t.until(lambda: len(k := t.keys()) >= count and k, f"{len(codes)} keys")[base:]
         got_codes = [int(line.split()[0], 16) for line in got]
         self.assertEqual(shown_keys(got_codes), shown_keys(codes))
 
@@ -352,7 +260,7 @@ class Keys(TmuxTest):
                         self.expect_codes(t, lambda: t.send_bytes(data), codes)
                 t.send("Q")
                 # The shell writes the modes after the status: the run is over once they are there.
-                t.wait(lambda: t.read("after"), "the probe to end")
+                t.until(lambda: t.read("after"), "the probe to end")
                 self.assertEqual(t.read("status").strip(), "0")
                 self.assertEqual(t.read("before"), t.read("after"))
 
@@ -360,7 +268,7 @@ class Keys(TmuxTest):
         t = self.start_keys("screen")
         t.send("IC")
         t.send("IC")
-        got = t.wait(lambda: len(k := t.keys()) >= 2 and k, "two Inserts")
+        got = t.until(lambda: len(k := t.keys()) >= 2 and k, "two Inserts")
         self.assertEqual(got[:2], [probe_line("Ins", 0x80), probe_line("Ins", 0x00)])
 
     def test_esc_alone_is_read_quickly_and_not_merged(self):
@@ -372,7 +280,7 @@ class Keys(TmuxTest):
         while len(times) < 3 and not any(s < 0.5 for s in times):
             t.send("Escape")
             start = time.monotonic()
-            t.wait(lambda: len(t.keys()) > len(times), "Esc")
+            t.until(lambda: len(t.keys()) > len(times), "Esc")
             times.append(time.monotonic() - start)
         self.assertEqual(t.keys(), [probe_line("Esc", 0x00)] * len(times))
         self.assertLess(min(times), 0.5, f"Esc waited far longer than its delay: {times}")
@@ -382,7 +290,7 @@ class Keys(TmuxTest):
             # would be Alt-a, whatever the program did.
             count = len(t.keys())
             t.send("Escape")
-            t.wait(lambda: len(t.keys()) > count, "Esc")
+            t.until(lambda: len(t.keys()) > count, "Esc")
             t.send("a")
         self.expect_codes(t, esc_then_a, pc_keys("Esc", "'a'"))
 
@@ -395,15 +303,15 @@ class WayOut(TmuxTest):
         self.addCleanup(t.close)
         command = (f"trap : INT; stty -g > {t.path('before')}; {PROBE} {mode} {t.path('log')}; "
                    f"echo $? > {t.path('status')}; stty -g > {t.path('after')}; exec sleep 60")
-        t.tmux("respawn-pane", "-k", "-t", "t", command)
+        t.respawn(command)
         t.wait_ready()
         trigger(t)
-        t.wait(lambda: t.read("after"), "the probe to end")
+        t.until(lambda: t.read("after"), "the probe to end")
         statuses = status if isinstance(status, tuple) else (status,)
         self.assertIn(int(t.read("status")), statuses)
         self.assertEqual(t.read("before"), t.read("after"))
         # tmux may not have read the probe's last output yet when the shell is done.
-        t.wait(lambda: all(s in "\n".join(t.screen()) for s in shown) and t.display("#{alternate_on}") == "0",
+        t.until(lambda: all(s in "\n".join(t.rows()) for s in shown) and t.display("#{alternate_on}") == "0",
                f"the alternate screen to end, showing {list(shown)}")
 
     def test_normal_end(self):
@@ -434,20 +342,20 @@ class WayOut(TmuxTest):
     def test_suspend_and_resume(self):
         t = Tmux("true")
         self.addCleanup(t.close)
-        t.tmux("respawn-pane", "-k", "-t", "t", "env PS1='$ ' bash --norc --noprofile -i")
-        t.wait(lambda: "$" in "".join(t.screen()), "the shell")
+        t.respawn("env PS1='$ ' bash --norc --noprofile -i")
+        t.until(lambda: "$" in "".join(t.rows()), "the shell")
         t.send(f"stty -g > {t.path('before')}; {PROBE} interactive {t.path('log')}", "Enter")
         t.wait_ready()
-        t.wait(lambda: t.screen()[0].startswith("line 00"), "the probe's screen")
+        t.until(lambda: t.rows()[0].startswith("line 00"), "the probe's screen")
         t.send("C-z")
-        t.wait(lambda: "Stopped" in "".join(t.screen()), "the job to stop")
+        t.until(lambda: "Stopped" in "".join(t.rows()), "the job to stop")
         t.send(f"stty -g > {t.path('suspended')}", "Enter")
-        t.wait(lambda: t.read("suspended"), "stty while suspended")
+        t.until(lambda: t.read("suspended"), "stty while suspended")
         self.assertEqual(t.read("suspended"), t.read("before"))
         t.send("clear; fg", "Enter")
-        t.wait(lambda: (s := t.screen())[0].startswith("line 00") and s[24].startswith("line 24"), "the repaint")
+        t.until(lambda: (s := t.rows())[0].startswith("line 00") and s[24].startswith("line 24"), "the repaint")
         t.send("q")
-        t.wait(lambda: "$" in t.screen()[-2] + t.screen()[-1] or "$" in "".join(t.screen()), "the shell again")
+        t.until(lambda: "$" in t.rows()[-2] + t.rows()[-1] or "$" in "".join(t.rows()), "the shell again")
 
 
 if __name__ == "__main__":

@@ -34,7 +34,7 @@ def long_options():
 
 class UnixFields(unittest.TestCase):
     def cursor(self, run):
-        x, y = run.tmux("display-message", "-p", "-t", "t", "#{cursor_x} #{cursor_y}").split()
+        x, y = run.display("#{cursor_x} #{cursor_y}").split()
         return int(y), int(x)
 
     def bells(self, run):
@@ -43,7 +43,7 @@ class UnixFields(unittest.TestCase):
     def check_size(self, height):
         run = braxol_tmux.Run({"a.c": b"int main(void) { return 0; }\n"}, height=height, args=["--unix"])
         self.addCleanup(run.close)
-        run.wait_for(("MAKE INFORMATION PANEL", "OBJ OPTIONS:                  " + DEFAULT_OBJ))
+        run.wait_for("MAKE INFORMATION PANEL", "OBJ OPTIONS:                  " + DEFAULT_OBJ)
         run.send("Down", "End")
         wanted = long_options()
         rest = wanted[len(DEFAULT_OBJ):]

@@ -28,11 +28,11 @@
 #include "generator/run.h"
 #include "generator/state.h"
 #include "platform/dos/clock.h"
-#include "platform/dos/scratch_dir.h"
 #include "platform/headless/headless.h"
 #include "testlib/driver_tap.h"
 #include "testlib/machine.h"
 #include "testlib/mem_fault.h"
+#include "testlib/scratch_dir.h"
 #include "window/border.h"
 #include "window/edit.h"
 

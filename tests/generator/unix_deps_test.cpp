@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos/scratch_dir.h"
+#include "testlib/scratch_dir.h"
 
 namespace {
 

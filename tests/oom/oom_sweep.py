@@ -80,7 +80,6 @@ RERUN_KEYS = [ESC, ESC, ESC, ENTER,
               ENTER, ENTER, ENTER, ENTER, ENTER,
               ESC, ESC]
 
-MESSAGE = r"(MALLOC ERROR|OPEN ERROR|OPEN ERROR on \S+|WRITE ERROR on \S+|No C files were found)"
 NO_MEMORY = r"braxol: out of memory[^\n]*"
 
 # Status: what standard error holds, whole.
@@ -461,7 +460,9 @@ def usable_cores():
     except AttributeError:
         return os.cpu_count() or 1
 
-def main():
+
+def parse_args():
+    """The command line, with the paths made absolute and the jobs kept to the usable cores."""
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--braxol", required=True)
     parser.add_argument("--shim", required=True)
@@ -481,80 +482,109 @@ def main():
     args.braxol = os.path.abspath(args.braxol)
     args.shim = os.path.abspath(args.shim)
     args.demo = os.path.abspath(args.demo)
-    if not os.path.exists("/proc/self/syscall"):
-        print("oom_sweep: /proc/PID/syscall is needed to see when braxol waits for a key")
-        return 77
-    if KEY_WAIT_CALLS is None:
-        print(f"oom_sweep: the system calls that wait for a key are not known on {os.uname().machine}")
-        return 77
+    return args
 
+
+def cannot_see_key_waits():
+    """Why this system cannot show when braxol waits for a key, or None."""
+    if not os.path.exists("/proc/self/syscall"):
+        return "/proc/PID/syscall is needed to see when braxol waits for a key"
+    if KEY_WAIT_CALLS is None:
+        return f"the system calls that wait for a key are not known on {os.uname().machine}"
+    return None
+
+
+def run_without_failures(args, base):
+    """(prepared, clean, None) from the runs without a failing allocation, or (None, None, why they are no use)."""
+    prepared = None
+    if args.unix:
+        first = run_one(args, 0, base)
+        if first["status"] != 0 or first["makefile"] is None or first["hung"]:
+            return None, None, f"the first --unix run did not complete: {judge(first, b'')[1]}"
+        prepared = first["makefile"]
+    clean = run_one(args, 0, base, prepared, moments=True)
+    if clean["status"] != 0 or clean["makefile"] is None or clean["requests"] is None or clean["hung"]:
+        return None, None, f"the run without failures did not complete: {judge(clean, b'')[1]}"
+    if clean["unknown"]:
+        shown = screen_problem(clean, clean)[0]
+        return None, None, f"the run without failures sent what oom_screen cannot show: {shown}"
+    broken = check_can_fail(clean)
+    if broken:
+        return None, None, f"the screen check is broken: {broken}"
+    return prepared, clean, None
+
+
+def chosen_n(args, total):
+    """The n to try, in order, of the total allocation requests of a run."""
+    if args.only:
+        return sorted(set(args.only))
+    if args.sample:
+        step = max(1, total // args.sample)
+        # Spread evenly, plus the first and the last few (start-up, term_stop).
+        return sorted(set(range(1, total + 1, step)) | set(range(1, 6)) |
+                      set(range(max(1, total - 4), total + 1)))
+    return list(range(1, total + 1))
+
+
+def sweep(args, tried, base, prepared, clean):
+    """Runs every n tried, args.jobs at a time, and judges each: (outcomes, kinds, bad, traces)."""
+    expected = normalised(clean["makefile"])
+    outcomes = collections.Counter()
+    kinds = collections.Counter()
+    bad = []
+    traces = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futures = {pool.submit(run_one, args, n, base, prepared): n for n in tried}
+        for future in concurrent.futures.as_completed(futures):
+            n = futures[future]
+            result = future.result()
+            kind, detail = judge(result, expected, prepared, clean)
+            if kind == "bad" and result["trace"]:
+                traces[n] = symbolised(result["trace"], args.braxol)
+            outcomes[kind] += 1
+            kinds[(kind, detail)] += 1
+            if kind == "bad":
+                bad.append((n, detail))
+            if args.verbose:
+                print(f"{n:5d} {kind:10s} {detail}", flush=True)
+                screen = screen_problem(result, clean)
+                if screen is not None:
+                    print("\n".join(screen[1]), flush=True)
+    return outcomes, kinds, bad, traces
+
+
+def print_figures(args, total, tried, elapsed, outcomes, kinds, bad, traces):
+    """Prints the figures of the sweep: the outcomes by kind, then each bad n."""
+    print(f"allocation requests in a whole {'--unix rerun' if args.unix else 'run'}: {total}")
+    print(f"n tried: {len(tried)} ({elapsed:.0f} s, {args.jobs} at a time)")
+    for kind in ("complete", "documented", "bad"):
+        print(f"  {kind:10s} {outcomes[kind]}")
+    for (kind, detail), count in sorted(kinds.items()):
+        print(f"    {count:5d}  {kind}: {detail}")
+    for n, detail in sorted(bad):
+        print(f"  bad at n={n}: {detail}")
+        if n in traces:
+            print(traces[n])
+
+
+def main():
+    """The sweep from the command line; the exit status."""
+    args = parse_args()
+    why_not = cannot_see_key_waits()
+    if why_not:
+        print(f"oom_sweep: {why_not}")
+        return 77
     base = tempfile.mkdtemp(prefix="braxol-oom-")
     try:
         started = time.monotonic()
-        prepared = None
-        if args.unix:
-            first = run_one(args, 0, base)
-            if first["status"] != 0 or first["makefile"] is None or first["hung"]:
-                print(f"oom_sweep: the first --unix run did not complete: {judge(first, b'')[1]}")
-                return 1
-            prepared = first["makefile"]
-        clean = run_one(args, 0, base, prepared, moments=True)
-        if clean["status"] != 0 or clean["makefile"] is None or clean["requests"] is None or clean["hung"]:
-            print(f"oom_sweep: the run without failures did not complete: {judge(clean, b'')[1]}")
+        prepared, clean, unusable = run_without_failures(args, base)
+        if unusable:
+            print(f"oom_sweep: {unusable}")
             return 1
-        if clean["unknown"]:
-            shown = screen_problem(clean, clean)[0]
-            print(f"oom_sweep: the run without failures sent what oom_screen cannot show: {shown}")
-            return 1
-        broken = check_can_fail(clean)
-        if broken:
-            print(f"oom_sweep: the screen check is broken: {broken}")
-            return 1
-        expected = normalised(clean["makefile"])
         total = clean["requests"]
-        if args.only:
-            tried = sorted(set(args.only))
-        elif args.sample:
-            step = max(1, total // args.sample)
-            # Spread evenly, plus the first and the last few (start-up, term_stop).
-            tried = sorted(set(range(1, total + 1, step)) | set(range(1, 6)) |
-                           set(range(max(1, total - 4), total + 1)))
-        else:
-            tried = list(range(1, total + 1))
-
-        outcomes = collections.Counter()
-        kinds = collections.Counter()
-        bad = []
-        traces = {}
-        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            futures = {pool.submit(run_one, args, n, base, prepared): n for n in tried}
-            for future in concurrent.futures.as_completed(futures):
-                n = futures[future]
-                result = future.result()
-                kind, detail = judge(result, expected, prepared, clean)
-                if kind == "bad" and result["trace"]:
-                    traces[n] = symbolised(result["trace"], args.braxol)
-                outcomes[kind] += 1
-                kinds[(kind, detail)] += 1
-                if kind == "bad":
-                    bad.append((n, detail))
-                if args.verbose:
-                    print(f"{n:5d} {kind:10s} {detail}", flush=True)
-                    screen = screen_problem(result, clean)
-                    if screen is not None:
-                        print("\n".join(screen[1]), flush=True)
-
-        elapsed = time.monotonic() - started
-        print(f"allocation requests in a whole {'--unix rerun' if args.unix else 'run'}: {total}")
-        print(f"n tried: {len(tried)} ({elapsed:.0f} s, {args.jobs} at a time)")
-        for kind in ("complete", "documented", "bad"):
-            print(f"  {kind:10s} {outcomes[kind]}")
-        for (kind, detail), count in sorted(kinds.items()):
-            print(f"    {count:5d}  {kind}: {detail}")
-        for n, detail in sorted(bad):
-            print(f"  bad at n={n}: {detail}")
-            if n in traces:
-                print(traces[n])
+        tried = chosen_n(args, total)
+        outcomes, kinds, bad, traces = sweep(args, tried, base, prepared, clean)
+        print_figures(args, total, tried, time.monotonic() - started, outcomes, kinds, bad, traces)
         return 1 if bad else 0
     finally:
         shutil.rmtree(base, ignore_errors=True)

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/dos/process.h"
-#include "scratch_dir.h"
+#include "testlib/scratch_dir.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos/scratch_dir.h"
+#include "testlib/scratch_dir.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/scratch_dir.h"
+#include "testlib/scratch_dir.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/dos/scratch_dir.h"
+#include "testlib/scratch_dir.h"
 
 namespace {
 
