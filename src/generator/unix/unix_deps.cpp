@@ -1,7 +1,7 @@
 // The Unix dependency closure: each candidate and each file it includes read
 // once, its include lines resolved as cc resolves them, the files kept as a
 // graph whose strongly connected parts tell which candidates are asked about.
-#include "generator/unix_deps.h"
+#include "generator/unix/unix_deps.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
