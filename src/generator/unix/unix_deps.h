@@ -1,7 +1,8 @@
 // The dependency closure of the Unix makefile: include lines read as cc's
 // preprocessor reads them, searched for as cc searches with the -I and
-// -iquote options of the compile options, files told apart by device and inode
-// (unix_deps*.cpp); the reading of C text it rests on (unix_deps_scan.cpp).
+// -iquote options of the compile options, files told apart by device and
+// inode (unix_deps.cpp and its parts: _storage, _paths, _records, _options,
+// _graph); the reading of C text it rests on (unix_deps_scan.cpp).
 #pragma once
 #include <cstddef>
 
