@@ -2,7 +2,7 @@
 // as cc searches, files told apart by device and inode, link trees and files
 // that are not to be read, the question list, failures, and cc -MM itself as
 // the oracle.
-#include "generator/unix_deps.h"
+#include "generator/unix/unix_deps.h"
 
 #include <dirent.h>
 #include <ftw.h>

@@ -1,7 +1,7 @@
 // Reading C text as cc's preprocessor reads it, through line splices,
 // comments, strings and character constants: its include lines, and whether
 // it defines main.
-#include "generator/unix_deps.h"
+#include "generator/unix/unix_deps.h"
 
 #include <cstring>
 
