@@ -135,6 +135,17 @@ bool read_record_value(const char *text, char *out, std::size_t size)
     return *text == '\0';
 }
 
+// Whether the panel shows every byte of a setting: one with a control byte
+// could carry a line of its own into the makefile, out of the user's sight,
+// so a record holding one is read as damaged.
+bool shown_whole(const char *value)
+{
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(value); *p != 0; ++p)
+        if (*p < 0x20 || *p == 0x7F)
+            return false;
+    return true;
+}
+
 // Adds one answer to recall; the run ends for want of memory.
 void add_answer(UnixRecall *recall, const char *name, std::int16_t disposition)
 {
@@ -186,7 +197,8 @@ void record_line(Reader &r)
             std::size_t n = std::strlen(SETTING_KEYS[i].key);
             if (std::strncmp(key, SETTING_KEYS[i].key, n) != 0 || key[n] != ' ')
                 continue;
-            if ((r.settings_seen & (1u << i)) != 0 || !read_record_value(key + n + 1, value, SETTING_CAPACITY)) {
+            if ((r.settings_seen & (1u << i)) != 0 || !read_record_value(key + n + 1, value, SETTING_CAPACITY) ||
+                !shown_whole(value)) {
                 r.bad = true;
                 return;
             }

@@ -154,7 +154,7 @@ TEST_F(UnixRerun, EveryValueThePanelHoldsAndEveryNameComesBackExactly)
     longest[100] = '\\';
     longest.back() = ' ';
     std::strcpy(s.exe_options, longest.c_str());
-    std::strcpy(s.obj_options, "  -DQ=\"a b\" \\\"# not a comment\x01\x7F\xE9 ");
+    std::strcpy(s.obj_options, "  -DQ=\"a b\" \\\"# not a comment\xE9 ");
     std::strcpy(s.link_suffix, "");
     std::strcpy(s.librarian_suffix, "\\x41 \\\\ \\");
     FileNode *list = nullptr;
@@ -186,10 +186,10 @@ TEST_F(UnixRerun, EveryValueThePanelHoldsAndEveryNameComesBackExactly)
     EXPECT_EQ(gen_unix_first_answer(&recall, fresh), 0);
     gen_free_list(fresh);
 
-    // Nothing the user typed leaves a line that a control byte or a
-    // backslash at its end would join to the next one.
+    // Nothing the user typed leaves a line that a backslash at its end would
+    // join to the next one.
     std::string made = file_bytes("Makefile");
-    EXPECT_NE(made.find("# setting OBJ_OPTIONS \"  -DQ=\\\"a b\\\" \\\\\\\"# not a comment\\x01\\x7F\xE9 \"\n"),
+    EXPECT_NE(made.find("# setting OBJ_OPTIONS \"  -DQ=\\\"a b\\\" \\\\\\\"# not a comment\xE9 \"\n"),
               std::string::npos)
         << made;
     gen_free_list(list);
@@ -213,6 +213,18 @@ TEST_F(UnixRerun, ExaminingAMakefile)
                                                      bad_record.size() - UNIX_FIRST_LINE_LENGTH)));
     bad_record.replace(UNIX_CHECKSUM_AT, 8, hex);
     std::string no_end = ours.substr(0, ours.rfind("# end\n"));
+    // A setting that would start a line of its own in the makefile, the
+    // checksum made to fit: the panel could not show it.
+    auto with_setting = [&](const char *line) {
+        std::string bytes = ours;
+        std::size_t at = bytes.find("# setting OBJ_OPTIONS ");
+        bytes.replace(at, bytes.find('\n', at) - at, line);
+        std::snprintf(hex, sizeof hex, "%08x",
+                      static_cast<unsigned>(crc32_update(0, bytes.data() + UNIX_FIRST_LINE_LENGTH,
+                                                         bytes.size() - UNIX_FIRST_LINE_LENGTH)));
+        bytes.replace(UNIX_CHECKSUM_AT, 8, hex);
+        return bytes;
+    };
 
     const struct {
         const char *what;
@@ -230,6 +242,13 @@ TEST_F(UnixRerun, ExaminingAMakefile)
         {"in another format", other_format, ExistingMakefile::OTHER_FORMAT},
         {"with a record line this braxol cannot read", bad_record, ExistingMakefile::OTHER_FORMAT},
         {"without the end of its record", no_end, ExistingMakefile::EDITED},
+        {"with a setting of two lines", with_setting("# setting OBJ_OPTIONS \"-c\\x0Aall: pwn\""),
+         ExistingMakefile::OTHER_FORMAT},
+        {"with a setting holding a tab", with_setting("# setting OBJ_OPTIONS \"-c\\x09-O2\""),
+         ExistingMakefile::OTHER_FORMAT},
+        {"with a setting holding DEL", with_setting("# setting OBJ_OPTIONS \"-c\\x7F\""),
+         ExistingMakefile::OTHER_FORMAT},
+        {"with a setting rewritten plainly", with_setting("# setting OBJ_OPTIONS \"-c -O3\""), ExistingMakefile::OURS},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
