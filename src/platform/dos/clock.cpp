@@ -1,7 +1,9 @@
 // Date and time text from the local clock, or from the time a test fixed.
 #include "platform/dos/clock.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -20,6 +22,21 @@ int weekday(int year, int month, int day)
     int w = (year + year / 4 - year / 100 + year / 400 + offsets[month - 1] + day) % 7;
     return w < 0 ? w + 7 : w;
 }
+// The time SOURCE_DATE_EPOCH names, in UTC, when it is set to a plain
+// number of seconds since 1970 (as reproducible builds set it).
+bool source_date_epoch(std::tm *out)
+{
+    const char *text = std::getenv("SOURCE_DATE_EPOCH");
+    if (text == nullptr || *text < '0' || *text > '9')
+        return false;
+    errno = 0;
+    char *end = nullptr;
+    unsigned long long seconds = std::strtoull(text, &end, 10);
+    auto t = static_cast<std::time_t>(seconds);
+    if (errno != 0 || *end != '\0' || t < 0 || static_cast<unsigned long long>(t) != seconds)
+        return false;
+    return gmtime_r(&t, out) != nullptr && out->tm_year <= 9999 - 1900;
+}
 }  // namespace
 
 std::size_t dos_date_time(char *text, std::size_t size)
@@ -27,7 +44,7 @@ std::size_t dos_date_time(char *text, std::size_t size)
     std::tm now{};
     if (g_fixed) {
         now = g_fixed_time;
-    } else {
+    } else if (!source_date_epoch(&now)) {
         std::time_t t = std::time(nullptr);
         if (localtime_r(&t, &now) == nullptr)
             now = std::tm{};

@@ -4,6 +4,8 @@
 
 // Writes the local time as "%s %s %02d %02d:%02d:%02d %4d\n" (weekday,
 // month, day, hours, minutes, seconds, year), e.g. "Tue Mar 01 10:04:05 1988\n".
+// With SOURCE_DATE_EPOCH set to a number of seconds since 1970, that time in
+// UTC instead (any other value of it is passed over).
 // Returns the text's length, cut to size - 1 bytes when it does not fit.
 std::size_t dos_date_time(char *text, std::size_t size);
 
