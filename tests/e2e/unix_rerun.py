@@ -181,9 +181,10 @@ class UnixRerun(unittest.TestCase):
 
     def test_a_full_disk_on_a_rerun_leaves_the_old_makefile(self):
         files = self.rerun_files()
-        # Files may grow to 1 KiB: the new makefile's write fails as on a
-        # full disk (EFBIG; the signal that would come with it is ignored).
-        braxol, _ = self.wrapper("trap '' XFSZ", "ulimit -f 2")
+        # Files may grow to 2 KiB: the new makefile's write fails as on a
+        # full disk (EFBIG), and the signal that comes with it does not end
+        # the run.
+        braxol, _ = self.wrapper("ulimit -f 2")
         run = self.start(files, braxol)
         run.answer("MAKE INFORMATION PANEL", "Escape")
         run.answer("SELECT ONE", "Enter")

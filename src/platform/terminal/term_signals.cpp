@@ -18,9 +18,10 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribu
 
 namespace {
 
-// Every signal whose default action ends the process, the crash signals aside.
+// Every signal whose default action ends the process, the crash signals and
+// SIGXFSZ aside.
 const int fatal_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
-                             SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+                             SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU};
 const int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 char alt_stack[64 * 1024];
@@ -162,6 +163,10 @@ void term_guard_install_signals(int wake_fd)
         block_ending_signals(&sa.sa_mask);
         sigaction(fatal_signals[i], &sa, nullptr);
     }
+    // A write past the file-size limit (ulimit -f) fails with EFBIG, which
+    // every writer reports (the makefile's WRITE ERROR, the old one kept),
+    // instead of ending the run by the signal.
+    set_handler(SIGXFSZ, SIG_IGN, 0);
     if (__sanitizer_set_death_callback != nullptr)
         __sanitizer_set_death_callback(term_guard_restore_raw);
     set_handler(SIGWINCH, on_event, SA_RESTART);

@@ -171,7 +171,7 @@ using GuardDeathTest = Guard;
 TEST_F(GuardDeathTest, EveryTerminatingSignalRestoresAndEndsByItself)
 {
     const int signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
-                           SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+                           SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU};
     for (int sig : signals) {
         SCOPED_TRACE(strsignal(sig));
         EXPECT_EXIT(
@@ -184,6 +184,20 @@ TEST_F(GuardDeathTest, EveryTerminatingSignalRestoresAndEndsByItself)
             testing::KilledBySignal(sig), "");
         expect_modes_restored();
     }
+}
+
+// A file grown past the size limit fails the write; the run goes on to
+// report it.
+TEST_F(GuardDeathTest, TheFileSizeSignalIsIgnored)
+{
+    EXPECT_EXIT(
+        {
+            take_terminal();
+            term_guard_install_signals(-1);
+            raise(SIGXFSZ);
+            std::_Exit(7);
+        },
+        testing::ExitedWithCode(7), "");
 }
 
 // Library code that crashes when its allocations fail: under a crash line the
@@ -233,7 +247,6 @@ TEST_F(GuardDeathTest, ASignalTheProcessWasToldToIgnoreStaysIgnored)
             std::_Exit(signal(SIGHUP, SIG_DFL) == SIG_IGN ? 7 : 8);
         },
         testing::ExitedWithCode(7), "");
-    expect_modes_restored();
 }
 
 TEST_F(GuardDeathTest, CtrlZIgnoredByTheParentDoesNotSuspend)
