@@ -7,18 +7,17 @@
 // and which passes over a .d not written yet. The closure's lists stay in
 // the rules, so the first build and a compiler without -MMD are right too.
 //
-// Commands: while make reads the makefile, a shell assignment (!=, GNU make
-// 4.0 and BSD make) prints each command's words as the shell splits them,
-// the same text the rule runs, into a temporary file and renames it over the
-// record only when the two differ, so that the record's time is that of the
-// last change of its command. What the command makes depends on the record,
-// which brings it up to date in a later make too when this one stops before
-// it; and in the make that rewrote the record, the assignment's variable is
-// .PHONY, a target of its own in all others, and the line that names it
-// as a target makes what the command makes phony, so that it is made again
-// even when its time falls in the same second as the record's (BSD make
-// compares whole seconds, and a target two rules share once would be
-// remade for the first alone).
+// Commands: while make reads the makefile, a shell assignment (!=, which GNU
+// make 4.0 and BSD make both take) prints each command's words as the shell
+// splits them, from the same text the rule runs, into a temporary file, and
+// renames that over the record only when the two differ: the record's time
+// is that of its command's last change. What the command makes depends on
+// the record, which also catches up a later make when this one stopped
+// early. In the make that rewrote the record the assignment gives .PHONY,
+// so that a line ".PHONY: x.o y.o" makes the command's targets phony and
+// they are made again even when their time falls in the record's second
+// (BSD make compares whole seconds); otherwise it gives .braxol.unchanged,
+// a target nothing asks for.
 #include "generator/unix/unix_track.h"
 
 #include <cstring>

@@ -16,8 +16,9 @@ inline constexpr char UNIX_ARCHIVE_RECORD[] = ".braxol.archive";
 // date while make reads the makefile: after every variable the commands
 // use, before the rules.
 void gen_unix_track_write_variables(const MakeJob *job, MakeOutput *output);
-// Each object, program and the library on its record; the target a changed
-// command names; the -include of every object's .d. After the first target.
+// Each object, program and the library on its record, and phony in the make
+// that changed its command; the -include of every object's .d. After the
+// first target.
 void gen_unix_track_write_rules(const MakeJob *job, MakeOutput *output);
 // " name" for each record the job needs, as clean removes them.
 void gen_unix_track_write_records(const MakeJob *job, MakeOutput *output);
