@@ -115,7 +115,7 @@ class UnixRerun(unittest.TestCase):
         self.assertIn("\nLINK_SUFFIX      = -lm -lc\n", new)
         self.assertRegex(new, r"\n\$\(PROJECT_LIBRARY\): extra\.o mathops\.o report\.o strutil\.o\n")
         built = self.make(d)
-        self.assertRegex(built, r"-DRERUN=1 +-o extra\.o extra\.c")
+        self.assertRegex(built, r"-DRERUN=1 -MMD -MP +-o extra\.o extra\.c")
         members = subprocess.run(["ar", "t", "libproject.a"], cwd=d, stdout=subprocess.PIPE, check=True)
         self.assertIn(b"extra.o", members.stdout.split())
 

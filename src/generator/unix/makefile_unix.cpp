@@ -1,9 +1,11 @@
 // The makefile for make on Unix: its defaults, and its sections in order:
 // braxol's first line, the shared header and macro block with LF ends, make's
-// own variables, the counts, then all, install and uninstall, one rule per
-// program and per object, the archive, clean, .PHONY, the built-in rules
-// cancelled, the shared closing lines and the record a rerun reads. The
-// output itself is unix_output's, the first line and the record unix_rerun's;
+// own variables, DEPFLAGS and the command records, the counts, then all,
+// install and uninstall, one rule per program and per object, the archive,
+// each target on its command's record and the .d files read back, clean,
+// .PHONY, the built-in rules cancelled, the shared closing lines and the
+// record a rerun reads. The output itself is unix_output's, the first line
+// and the record unix_rerun's, DEPFLAGS and the command records unix_track's;
 // the format's table at the end hands each of them its part of the run's
 // UnixState (unix_state.h).
 #include "generator/unix/makefile_unix.h"
@@ -19,6 +21,7 @@
 #include "generator/unix/unix_scan.h"
 #include "generator/unix/unix_state.h"
 #include "generator/unix/unix_targets.h"
+#include "generator/unix/unix_track.h"
 
 const MakeSettings unix_default_settings = {
     .exe_options = "",
@@ -210,7 +213,7 @@ void write_compile_rules(UnixDeps *deps, const MakeJob *job, MakeOutput *output)
         gen_write(output, ": ");
         gen_write_name(output, source);
         unix_deps_each(deps, p->deps_index, write_prerequisite, output);
-        gen_write(output, "\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o ");
+        gen_write(output, "\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o ");
         write_command_name(output, object);
         gen_write(output, named_as_c(source) ? " " : " -x c ");
         write_command_name(output, source);
@@ -237,7 +240,11 @@ void write_clean(const MakeJob *job, MakeOutput *output)
         gen_write(output, "\trm -f");
         write_each(job, output, ExeProgram, "", true);
         write_each(job, output, ANY_COMPILED, ".o", true);
-        gen_write(output, job->counts.library_used ? " $(PROJECT_LIBRARY)\n" : "\n");
+        write_each(job, output, ANY_COMPILED, ".d", true);
+        if (job->counts.library_used)
+            gen_write(output, " $(PROJECT_LIBRARY)");
+        gen_unix_track_write_records(job, output);
+        gen_write(output, "\n");
     }
     gen_write(output, "\n.PHONY: all install uninstall clean\n");
 }
@@ -262,6 +269,7 @@ UnixState *unix_state(void *state) { return static_cast<UnixState *>(state); }
 void write_rules(void *state, const MakeJob *job, MakeOutput *output)
 {
     UnixState *unix = unix_state(state);
+    gen_unix_track_write_variables(job, output);
     gen_write_count_lines(output, &job->counts, EOL);
     write_all(job, output);
     write_install(job, output);
@@ -271,6 +279,7 @@ void write_rules(void *state, const MakeJob *job, MakeOutput *output)
     unix_deps_free(unix->deps);
     unix->deps = nullptr;
     write_library_rule(job, output);
+    gen_unix_track_write_rules(job, output);
     write_clean(job, output);
     write_no_builtin_rules(output);
     gen_write_trailer_lines(output, EOL);

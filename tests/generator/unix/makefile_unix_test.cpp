@@ -47,7 +47,30 @@ const char UNIX_HEADER[] =
     "INSTALL          = install\n"
     "INSTALL_PROGRAM  = $(INSTALL)\n"
     "\n"
-    "\n";
+    "\n"
+    "# DEPFLAGS has each compile write its object's .d, the headers it read, for make\n"
+    "# to read back; set it empty (make DEPFLAGS=) for a compiler without -MMD -MP.\n"
+    "DEPFLAGS         = -MMD -MP\n";
+
+// The command records' assignments after the variables, each only where a
+// rule depends on it.
+#define RECORDS                                                                                                        \
+    "\n# Each command's words as the shell splits them, in a hidden record that is\n"                                  \
+    "# rewritten only when they change; what the command makes depends on it, and\n"                                   \
+    "# is .PHONY, made again, in the make that rewrote it.\n"
+#define COMPILE_RECORD                                                                                                 \
+    "BRAXOL_COMPILE   != printf '%s\\n' $(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) "                       \
+    ">.braxol.compile.new; if cmp -s .braxol.compile.new .braxol.compile; then rm -f "                                 \
+    ".braxol.compile.new; echo .braxol.unchanged; else mv -f .braxol.compile.new .braxol.compile; "                    \
+    "echo .PHONY; fi\n"
+#define LINK_RECORD                                                                                                    \
+    "BRAXOL_LINK      != printf '%s\\n' $(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) $(LINK_SUFFIX) $(LDLIBS) "            \
+    ">.braxol.link.new; if cmp -s .braxol.link.new .braxol.link; then rm -f .braxol.link.new; echo "                   \
+    ".braxol.unchanged; else mv -f .braxol.link.new .braxol.link; echo .PHONY; fi\n"
+#define ARCHIVE_RECORD                                                                                                 \
+    "BRAXOL_ARCHIVE   != printf '%s\\n' $(LIBRARIAN_PREFIX) $(LIBRARIAN_SUFFIX) >.braxol.archive.new; "                \
+    "if cmp -s .braxol.archive.new .braxol.archive; then rm -f .braxol.archive.new; echo "                             \
+    ".braxol.unchanged; else mv -f .braxol.archive.new .braxol.archive; echo .PHONY; fi\n"
 
 const char UNIX_TRAILER[] =
     "\n"
@@ -84,6 +107,7 @@ const UnixCase CASES[] = {
      {{"a.c", "#include \"x.h\"\n#include <stdio.h>\n"}, {"b.c", "int main(void) { return 0; }\n"},
       {"x.h", "#include \"y.h\"\n#include \"zlib.h\"\n"}, {"y.h", ""}},
      {EXE, EXE},  // x.h and y.h, which a.c includes, are not asked
+     RECORDS COMPILE_RECORD LINK_RECORD "\n\n"
      "# NUMBER OF EXE FILES:      2\n# NUMBER OF OBJ FILES:      0\n\n\n"
      "all: a b\n\n"
      "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
@@ -92,22 +116,27 @@ const UnixCase CASES[] = {
      "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/a $(DESTDIR)$(bindir)/b\n\n"
      "a: a.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o a a.o $(LINK_SUFFIX) $(LDLIBS)\n\n"
      "b: b.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o b b.o $(LINK_SUFFIX) $(LDLIBS)\n\n"
-     "a.o: a.c x.h y.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o a.o a.c\n\n"
-     "b.o: b.c\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o b.o b.c\n\n"
-     "clean:\n\trm -f a b a.o b.o\n", {}, {}},
+     "a.o: a.c x.h y.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o a.o a.c\n\n"
+     "b.o: b.c\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o b.o b.c\n\n"
+     "a.o b.o: .braxol.compile\n$(BRAXOL_COMPILE): a.o b.o\na b: .braxol.link\n$(BRAXOL_LINK): a b\n\n-include a.d b.d\n\n"
+     "clean:\n\trm -f a b a.o b.o a.d b.d .braxol.compile .braxol.link\n", {}, {}},
     {"library only",
      {{"m.c", "#include \"m.h\"\n"}, {"m.h", ""}, {"n.c", ""}},
      {LIB, LIB},
+     RECORDS COMPILE_RECORD ARCHIVE_RECORD "\n\n"
      "# NUMBER OF EXE FILES:      0\n# NUMBER OF OBJ FILES:      2\n\n\n"
      "all: $(PROJECT_LIBRARY)\n\n"
      "install: all\n\nuninstall:\n\n"
-     "m.o: m.c m.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o m.o m.c\n\n"
-     "n.o: n.c\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o n.o n.c\n\n"
+     "m.o: m.c m.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o m.o m.c\n\n"
+     "n.o: n.c\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o n.o n.c\n\n"
      "$(PROJECT_LIBRARY): m.o n.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) m.o n.o $(LIBRARIAN_SUFFIX)\n\n"
-     "clean:\n\trm -f m.o n.o $(PROJECT_LIBRARY)\n", {}, {}},
+     "m.o n.o: .braxol.compile\n$(BRAXOL_COMPILE): m.o n.o\n"
+     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY)\n\n-include m.d n.d\n\n"
+     "clean:\n\trm -f m.o n.o m.d n.d $(PROJECT_LIBRARY) .braxol.compile .braxol.archive\n", {}, {}},
     {"programs and library members, names as on disk",
      {{"Main.c", "#include \"util.h\"\n"}, {"util.c", "#include \"util.h\"\n"}, {"util.h", ""}, {"zz.c", ""}},
      {EXE, LIB, IGN},
+     RECORDS COMPILE_RECORD LINK_RECORD ARCHIVE_RECORD "\n\n"
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
      "all: Main\n\n"
      "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
@@ -115,13 +144,16 @@ const UnixCase CASES[] = {
      "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/Main\n\n"
      "Main: Main.o $(PROJECT_LIBRARY)\n"
      "\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o Main Main.o $(PROJECT_LIBRARY) $(LINK_SUFFIX) $(LDLIBS)\n\n"
-     "Main.o: Main.c util.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o Main.o Main.c\n\n"
-     "util.o: util.c util.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o util.o util.c\n\n"
+     "Main.o: Main.c util.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o Main.o Main.c\n\n"
+     "util.o: util.c util.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o util.o util.c\n\n"
      "$(PROJECT_LIBRARY): util.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) util.o $(LIBRARIAN_SUFFIX)\n\n"
-     "clean:\n\trm -f Main Main.o util.o $(PROJECT_LIBRARY)\n", {}, {}},
+     "Main.o util.o: .braxol.compile\n$(BRAXOL_COMPILE): Main.o util.o\nMain: .braxol.link\n$(BRAXOL_LINK): Main\n"
+     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) Main\n\n-include Main.d util.d\n\n"
+     "clean:\n\trm -f Main Main.o util.o Main.d util.d $(PROJECT_LIBRARY) .braxol.compile .braxol.link .braxol.archive\n", {}, {}},
     {"nothing chosen",
      {{"a.c", ""}, {"b.h", ""}},
      {IGN, IGN},
+     "\n\n"
      "# NUMBER OF EXE FILES:      0\n# NUMBER OF OBJ FILES:      0\n\n\n"
      "all:\n\n"
      "install: all\n\nuninstall:\n\n"
@@ -129,6 +161,7 @@ const UnixCase CASES[] = {
     {"a header and an upper-case .C, when built, are compiled as C",
      {{"TOOL.C", "#include \"x.h\"\n"}, {"x.h", "#include \"x.h\"\n#include \"w.h\"\n"}, {"w.h", ""}, {"y.h", ""}},
      {EXE, LIB},  // x.h and w.h, which TOOL.C includes, are not asked
+     RECORDS COMPILE_RECORD LINK_RECORD ARCHIVE_RECORD "\n\n"
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
      "all: TOOL\n\n"
      "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
@@ -136,13 +169,16 @@ const UnixCase CASES[] = {
      "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/TOOL\n\n"
      "TOOL: TOOL.o $(PROJECT_LIBRARY)\n"
      "\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o TOOL TOOL.o $(PROJECT_LIBRARY) $(LINK_SUFFIX) $(LDLIBS)\n\n"
-     "TOOL.o: TOOL.C w.h x.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o TOOL.o -x c TOOL.C\n\n"
-     "y.o: y.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o y.o -x c y.h\n\n"
+     "TOOL.o: TOOL.C w.h x.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o TOOL.o -x c TOOL.C\n\n"
+     "y.o: y.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o y.o -x c y.h\n\n"
      "$(PROJECT_LIBRARY): y.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) y.o $(LIBRARIAN_SUFFIX)\n\n"
-     "clean:\n\trm -f TOOL TOOL.o y.o $(PROJECT_LIBRARY)\n", {}, {}},
+     "TOOL.o y.o: .braxol.compile\n$(BRAXOL_COMPILE): TOOL.o y.o\nTOOL: .braxol.link\n$(BRAXOL_LINK): TOOL\n"
+     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) TOOL\n\n-include TOOL.d y.d\n\n"
+     "clean:\n\trm -f TOOL TOOL.o y.o TOOL.d y.d $(PROJECT_LIBRARY) .braxol.compile .braxol.link .braxol.archive\n", {}, {}},
     {"names with '$' and shell signs",
      {{"a$b.c", "#include \"d$.h\"\n"}, {"d$.h", ""}, {"it's.c", ""}},
      {EXE, LIB},
+     RECORDS COMPILE_RECORD LINK_RECORD ARCHIVE_RECORD "\n\n"
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
      "all: a$$b\n\n"
      "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
@@ -150,14 +186,17 @@ const UnixCase CASES[] = {
      "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/'a$$b'\n\n"
      "a$$b: a$$b.o $(PROJECT_LIBRARY)\n"
      "\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o 'a$$b' 'a$$b.o' $(PROJECT_LIBRARY) $(LINK_SUFFIX) $(LDLIBS)\n\n"
-     "a$$b.o: a$$b.c d$$.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o 'a$$b.o' 'a$$b.c'\n\n"
-     "it's.o: it's.c\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o 'it'\\''s.o' 'it'\\''s.c'\n\n"
+     "a$$b.o: a$$b.c d$$.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o 'a$$b.o' 'a$$b.c'\n\n"
+     "it's.o: it's.c\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o 'it'\\''s.o' 'it'\\''s.c'\n\n"
      "$(PROJECT_LIBRARY): it's.o\n\trm -f $(PROJECT_LIBRARY)\n"
      "\t$(LIBRARIAN_PREFIX) 'it'\\''s.o' $(LIBRARIAN_SUFFIX)\n\n"
-     "clean:\n\trm -f 'a$$b' 'a$$b.o' 'it'\\''s.o' $(PROJECT_LIBRARY)\n", {}, {}},
+     "a$$b.o it's.o: .braxol.compile\n$(BRAXOL_COMPILE): a$$b.o it's.o\na$$b: .braxol.link\n$(BRAXOL_LINK): a$$b\n"
+     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) a$$b\n\n-include a$$b.d it's.d\n\n"
+     "clean:\n\trm -f 'a$$b' 'a$$b.o' 'it'\\''s.o' 'a$$b.d' 'it'\\''s.d' $(PROJECT_LIBRARY) .braxol.compile .braxol.link .braxol.archive\n", {}, {}},
     {"a name with a leading '-' is never taken as an option in a command",
      {{"-rf.c", ""}, {"-x'.c", ""}},
      {EXE, LIB},
+     RECORDS COMPILE_RECORD LINK_RECORD ARCHIVE_RECORD "\n\n"
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
      "all: -rf\n\n"
      "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
@@ -165,23 +204,27 @@ const UnixCase CASES[] = {
      "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/-rf\n\n"
      "-rf: -rf.o $(PROJECT_LIBRARY)\n"
      "\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o ./-rf ./-rf.o $(PROJECT_LIBRARY) $(LINK_SUFFIX) $(LDLIBS)\n\n"
-     "-rf.o: -rf.c\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o ./-rf.o ./-rf.c\n\n"
-     "-x'.o: -x'.c\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o ./'-x'\\''.o' ./'-x'\\''.c'\n\n"
+     "-rf.o: -rf.c\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o ./-rf.o ./-rf.c\n\n"
+     "-x'.o: -x'.c\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o ./'-x'\\''.o' ./'-x'\\''.c'\n\n"
      "$(PROJECT_LIBRARY): -x'.o\n\trm -f $(PROJECT_LIBRARY)\n"
      "\t$(LIBRARIAN_PREFIX) ./'-x'\\''.o' $(LIBRARIAN_SUFFIX)\n\n"
-     "clean:\n\trm -f ./-rf ./-rf.o ./'-x'\\''.o' $(PROJECT_LIBRARY)\n", {}, {}},
+     "-rf.o -x'.o: .braxol.compile\n$(BRAXOL_COMPILE): -rf.o -x'.o\n-rf: .braxol.link\n$(BRAXOL_LINK): -rf\n"
+     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) -rf\n\n-include -rf.d -x'.d\n\n"
+     "clean:\n\trm -f ./-rf ./-rf.o ./'-x'\\''.o' ./-rf.d ./'-x'\\''.d' $(PROJECT_LIBRARY) .braxol.compile .braxol.link .braxol.archive\n", {}, {}},
     {"programs named as the makefile's own targets or as the files make reads",
      {{"all.c", ""}, {"clean.c", ""}, {"define.c", ""}, {"GNUmakefile.c", ""}, {"install.c", ""},
       {"Makefile.c", ""}, {"ok.c", ""}, {"uninstall.c", ""}},
      {EXE, EXE, EXE, EXE, EXE, EXE, EXE, EXE},
+     RECORDS COMPILE_RECORD LINK_RECORD "\n\n"
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      0\n\n\n"
      "all: ok\n\n"
      "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
      "\t$(INSTALL_PROGRAM) -m 755 ok $(DESTDIR)$(bindir)/ok\n"
      "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/ok\n\n"
      "ok: ok.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o ok ok.o $(LINK_SUFFIX) $(LDLIBS)\n\n"
-     "ok.o: ok.c\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o ok.o ok.c\n\n"
-     "clean:\n\trm -f ok ok.o\n",
+     "ok.o: ok.c\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o ok.o ok.c\n\n"
+     "ok.o: .braxol.compile\n$(BRAXOL_COMPILE): ok.o\nok: .braxol.link\n$(BRAXOL_LINK): ok\n\n-include ok.d\n\n"
+     "clean:\n\trm -f ok ok.o ok.d .braxol.compile .braxol.link\n",
      {},
      {"all.c: target all is taken, ignored", "clean.c: target clean is taken, ignored",
       "define.c: target define is taken, ignored", "GNUmakefile.c: target GNUmakefile is taken, ignored",
@@ -190,12 +233,15 @@ const UnixCase CASES[] = {
     {"a target that another file's rule makes already, or that names a header",
      {{"libproject.a.c", ""}, {"x.c", ""}, {"x.h", ""}, {"x.o.c", ""}, {"y.h.c", ""}},
      {EXE, LIB, EXE, EXE, EXE},
+     RECORDS COMPILE_RECORD ARCHIVE_RECORD "\n\n"
      "# NUMBER OF EXE FILES:      0\n# NUMBER OF OBJ FILES:      1\n\n\n"
      "all: $(PROJECT_LIBRARY)\n\n"
      "install: all\n\nuninstall:\n\n"
-     "x.o: x.c\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o x.o x.c\n\n"
+     "x.o: x.c\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o x.o x.c\n\n"
      "$(PROJECT_LIBRARY): x.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) x.o $(LIBRARIAN_SUFFIX)\n\n"
-     "clean:\n\trm -f x.o $(PROJECT_LIBRARY)\n",
+     "x.o: .braxol.compile\n$(BRAXOL_COMPILE): x.o\n"
+     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY)\n\n-include x.d\n\n"
+     "clean:\n\trm -f x.o x.d $(PROJECT_LIBRARY) .braxol.compile .braxol.archive\n",
      {},
      {"libproject.a.c: target libproject.a is taken, ignored", "x.h: target x.o is taken, ignored",
       "x.o.c: target x.o is taken, ignored", "y.h.c: target y.h is taken, ignored"}},
@@ -204,14 +250,16 @@ const UnixCase CASES[] = {
       {"~x.c", ""}, {".POSIX.c", ""}, {"ok.c", "#include \"inc(1)/w.h\"\n#include \"~t.h\"\n"},
       {"inc(1)/w.h", "#include \"../inc/v.h\"\n"}, {"inc/v.h", ""}, {"~t.h", ""}},
      {EXE},
+     RECORDS COMPILE_RECORD LINK_RECORD "\n\n"
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      0\n\n\n"
      "all: ok\n\n"
      "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
      "\t$(INSTALL_PROGRAM) -m 755 ok $(DESTDIR)$(bindir)/ok\n"
      "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/ok\n\n"
      "ok: ok.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o ok ok.o $(LINK_SUFFIX) $(LDLIBS)\n\n"
-     "ok.o: ok.c inc/v.h\n\t$(CC) $(OBJ_OPTIONS) $(CPPFLAGS) $(CFLAGS) -o ok.o ok.c\n\n"
-     "clean:\n\trm -f ok ok.o\n",
+     "ok.o: ok.c inc/v.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o ok.o ok.c\n\n"
+     "ok.o: .braxol.compile\n$(BRAXOL_COMPILE): ok.o\nok: .braxol.link\n$(BRAXOL_LINK): ok\n\n-include ok.d\n\n"
+     "clean:\n\trm -f ok ok.o ok.d .braxol.compile .braxol.link\n",
      {"~t.h has an unusable name, ignored", ".POSIX.c has an unusable name, ignored", "a!b.c has an unusable name, ignored", "a&.c has an unusable name, ignored", "a*b.c has an unusable name, ignored", "a{b.c has an unusable name, ignored", "a|b.c has an unusable name, ignored", "b\\s.c has an unusable name, ignored", "m(x).c has an unusable name, ignored", "~x.c has an unusable name, ignored"},
      {}},
 };
