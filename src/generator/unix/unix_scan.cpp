@@ -18,7 +18,7 @@
 namespace {
 
 // The C++ sources named in the final message, this many at most.
-constexpr int CXX_NAMED = 3;
+constexpr int CXX_NAMED = 2;
 
 // The C++ sources met so far and the line that names them.
 struct CxxNote {
@@ -31,8 +31,8 @@ void note_cxx(CxxNote &note, const char *name)
 {
     if (++note.count > CXX_NAMED)
         return;
-    gen_compose(note.line + note.used, sizeof note.line - note.used,
-                note.count == 1 ? "C++ sources, not built: %s" : ", %s", name);
+    gen_compose(note.line + note.used, sizeof note.line - note.used, note.count == 1 ? "C++, not built: %s" : ", %s",
+                name);
     note.used = std::strlen(note.line);
 }
 

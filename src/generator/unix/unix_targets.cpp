@@ -185,12 +185,10 @@ void show_left_out(UnixDeps *deps, const FileNode *inventory)
     left.shown.release();
 }
 
-// The C sources other files include, named this many at most.
-constexpr int INCLUDED_NAMED = 3;
-
 // Appends to notes (of size bytes) the line for the compiled C sources that
-// other files include: each asked about so that it is built, where a unity
-// build wants it ignored.
+// other files include, the first named with its includer and the others
+// counted: each is built, where a unity build wants it ignored. Short, as
+// the final message's box is small.
 void note_included(const UnixDeps *deps, const FileNode *inventory, char *notes, std::size_t size)
 {
     int count = 0;
@@ -202,21 +200,19 @@ void note_included(const UnixDeps *deps, const FileNode *inventory, char *notes,
         if (!gen_compiled(p->disposition) || includer == nullptr || len < 3 || name[len - 2] != '.' ||
             (name[len - 1] != 'c' && name[len - 1] != 'C'))
             continue;
-        if (++count > INCLUDED_NAMED)
+        if (++count > 1)
             continue;
-        gen_compose(notes + used, size - used, count == 1 ? "%s is included by " : "; %s by ", name);
+        gen_compose(notes + used, size - used, "%s, included by ", name);
         used = std::strlen(notes);
-        gen_compose(notes + used, size - used, "%s", includer);
+        gen_compose(notes + used, size - used, "%s,", includer);
         used = std::strlen(notes);
     }
     if (count == 0)
         return;
-    if (count > INCLUDED_NAMED)
-        std::snprintf(notes + used, size - used, "; and %d more", count - INCLUDED_NAMED);
-    used = std::strlen(notes);
-    std::snprintf(notes + used, size - used,
-                  ": %s asked about so that it is built; for a unity build, answer IGNORE THIS FILE.\n",
-                  count == 1 ? "it was" : "each was");
+    if (count > 1)
+        std::snprintf(notes + used, size - used, " and %d more are built: IGNORE them for a unity build.\n", count - 1);
+    else
+        std::snprintf(notes + used, size - used, " is built: IGNORE it for a unity build.\n");
 }
 
 }  // namespace
