@@ -38,6 +38,7 @@ struct MakeFormat {
     // first answers, from what an earlier run left, unless from_defaults.
     void (*recall)(void *state, MakeSettings *settings, bool from_defaults);
     // The disposition the record's question starts on; 0: the first item.
+    // Called right before the question, it may first show a note on the file.
     std::int16_t (*first_answer)(void *state, const FileNode *record);
     // Whether a source found on disk has a name this format cannot carry:
     // null when it can, else why not as the message that skips it says it

@@ -2,8 +2,9 @@
 """`braxol --unix` in tmux on the files real projects hold, then GNU make and
 BSD make (bmake), each with gcc and clang, on the Makefile it wrote: a tree
 shaped like lz4's (a library .c that includes another .c, a header that
-includes a .c under #if, a program) is asked about whole, answered with
-Enter as a user would, and builds and links; names that hold '#', '%' and a
+includes a .c under #if, a program) is asked about whole, each included .c
+after a note naming its includer, answered with Enter as a user would, and
+builds and links; names that hold '#', '%' and a
 quote build under both makes and a touched header rebuilds its object; a
 header with a blank in its name, which BSD make cannot read, is named in a
 message; C++ sources are named as not built; no message shows a control
@@ -93,11 +94,15 @@ class UnixNames(unittest.TestCase):
     def test_lz4_shaped_tree_builds_and_links(self):
         run = self.start(LZ4)
         # The headers are included and not asked; every .c is, on the answer
-        # its main or its want of one gives.
-        for name in ("lz4.c", "lz4cli.c", "lz4hc.c", "xxhash.c"):
+        # its main or its want of one gives, a .c that another file includes
+        # after a note that names that file.
+        for name, includer in (("lz4.c", "lz4hc.c"), ("lz4cli.c", None), ("lz4hc.c", None),
+                               ("xxhash.c", "xxhash.h")):
+            if includer is not None:
+                self.message(run, f"{name} is included by {includer}: it is asked about so that it is built",
+                             "for a unity build, answer IGNORE THIS FILE.")
             run.answer(f"INSTRUCTIONS FOR {name}", "Enter")
-        self.message(run, "The MAKE rules", "lz4.c, included by lz4hc.c, and 1 more are built",
-                     "IGNORE them for a unity build.")
+        self.message(run, "The MAKE rules have been placed in file Makefile.")
         self.finish(run)
         d = run.dir
         made = run.output("Makefile")

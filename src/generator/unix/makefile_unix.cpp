@@ -291,6 +291,7 @@ void recall(void *state, MakeSettings *settings, bool from_defaults)
 
 std::int16_t first_answer(void *state, const FileNode *record)
 {
+    gen_unix_note_included(unix_state(state)->deps, record);
     return gen_unix_first_answer(&unix_state(state)->recall, record);
 }
 
@@ -303,8 +304,7 @@ FileNode *scan(void *state, FileNode *inventory, const MakeSettings *settings)
 
 void check_dispositions(void *state, const MakeSettings *settings, const MakeOutput *output, FileNode *inventory)
 {
-    UnixState *unix = unix_state(state);
-    gen_unix_check_dispositions(settings, output, inventory, unix->deps, unix->notes, sizeof unix->notes);
+    gen_unix_check_dispositions(settings, output, inventory, unix_state(state)->deps);
 }
 
 void close_output(void *, MakeOutput *output) { gen_unix_close_output(output); }

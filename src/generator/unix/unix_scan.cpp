@@ -1,5 +1,6 @@
-// The Unix makefile's scan, over the dependency closure of unix_deps, and the
-// C++ sources it leaves to others.
+// The Unix makefile's scan, over the dependency closure of unix_deps, the
+// C++ sources it leaves to others, and the note before the question on a C
+// source that another file includes.
 #include "generator/unix/unix_scan.h"
 
 #include <cerrno>
@@ -151,4 +152,23 @@ FileNode *gen_unix_scan(UnixState *state, FileNode *inventory, const MakeSetting
         p = next;
     }
     return inventory;
+}
+
+void gen_unix_note_included(const UnixDeps *deps, const FileNode *record)
+{
+    if (deps == nullptr)
+        return;
+    const char *name = gen_open_name(record);
+    std::size_t len = std::strlen(name);
+    const char *includer = unix_deps_includer(deps, record->deps_index);
+    if (includer == nullptr || len < 3 || name[len - 2] != '.' || (name[len - 1] != 'c' && name[len - 1] != 'C'))
+        return;
+    char message[GEN_MESSAGE_SIZE];
+    gen_compose(message, sizeof message, "%s is included by ", name);
+    std::size_t used = std::strlen(message);
+    gen_compose(message + used, sizeof message - used, "%s", includer);
+    used = std::strlen(message);
+    std::snprintf(message + used, sizeof message - used,
+                  ": it is asked about so that it is built; for a unity build, answer IGNORE THIS FILE.");
+    gen_message(message);
 }

@@ -5,6 +5,7 @@
 
 struct FileNode;
 struct MakeSettings;
+struct UnixDeps;
 struct UnixState;
 
 // Builds the closure of the inventory's files with the OBJ OPTIONS' -I and
@@ -17,3 +18,6 @@ struct UnixState;
 // cannot be read ends the run with OPEN ERROR (status 96), a want of memory
 // with MALLOC ERROR (status 98).
 FileNode *gen_unix_scan(UnixState *state, FileNode *inventory, const MakeSettings *settings);
+// Before the record's question: when it is a C source that another file
+// includes, a message naming that file, so that a unity build can ignore it.
+void gen_unix_note_included(const UnixDeps *deps, const FileNode *record);

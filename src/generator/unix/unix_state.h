@@ -23,9 +23,8 @@ struct UnixState {
     // From the output's opening to its placing: the temporary file's name,
     // empty when there is none.
     char temp[UNIX_TEMP_NAME_SIZE];
-    // From the scan to the final message: lines it adds, each ended by a
-    // line feed (the C++ sources not built, the C sources other files
-    // include); empty when there are none.
+    // From the scan to the final message: the lines it adds, each ended by
+    // a line feed (the C++ sources not built); empty when there are none.
     char notes[UNIX_NOTES_SIZE];
 };
 

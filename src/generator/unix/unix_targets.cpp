@@ -1,7 +1,7 @@
 // The targets of the makefile for make on Unix: the rule for names make can
 // carry and how they are written, the program and object names, the check of
 // every compiled file's targets against the makefile's own and those of the
-// files before it, and the files its rules must leave out or note.
+// files before it, and the files its rules must leave out.
 #include "generator/unix/unix_targets.h"
 
 #include <cstdio>
@@ -185,36 +185,6 @@ void show_left_out(UnixDeps *deps, const FileNode *inventory)
     left.shown.release();
 }
 
-// Appends to notes (of size bytes) the line for the compiled C sources that
-// other files include, the first named with its includer and the others
-// counted: each is built, where a unity build wants it ignored. Short, as
-// the final message's box is small.
-void note_included(const UnixDeps *deps, const FileNode *inventory, char *notes, std::size_t size)
-{
-    int count = 0;
-    std::size_t used = std::strlen(notes);
-    for (const FileNode *p = inventory; p != nullptr; p = p->next) {
-        const char *name = gen_open_name(p);
-        std::size_t len = std::strlen(name);
-        const char *includer = unix_deps_includer(deps, p->deps_index);
-        if (!gen_compiled(p->disposition) || includer == nullptr || len < 3 || name[len - 2] != '.' ||
-            (name[len - 1] != 'c' && name[len - 1] != 'C'))
-            continue;
-        if (++count > 1)
-            continue;
-        gen_compose(notes + used, size - used, "%s, included by ", name);
-        used = std::strlen(notes);
-        gen_compose(notes + used, size - used, "%s,", includer);
-        used = std::strlen(notes);
-    }
-    if (count == 0)
-        return;
-    if (count > 1)
-        std::snprintf(notes + used, size - used, " and %d more are built: IGNORE them for a unity build.\n", count - 1);
-    else
-        std::snprintf(notes + used, size - used, " is built: IGNORE it for a unity build.\n");
-}
-
 }  // namespace
 
 const char *gen_unix_name_refusal(const char *name, bool target)
@@ -276,7 +246,7 @@ void gen_unix_target_name(const FileNode *record, const char *suffix, char *out)
 }
 
 void gen_unix_check_dispositions(const MakeSettings *settings, const MakeOutput *output, FileNode *inventory,
-                                 UnixDeps *deps, char *notes, std::size_t notes_size)
+                                 UnixDeps *deps)
 {
     Taken by = {settings, output, inventory, false};
     for (const FileNode *p = inventory; p != nullptr; p = p->next)
@@ -295,8 +265,6 @@ void gen_unix_check_dispositions(const MakeSettings *settings, const MakeOutput 
         else if (p->disposition == ExeProgram && (named_as_source(program) || taken(by, p, program)))
             refuse(p, program);
     }
-    if (deps == nullptr)
-        return;
-    show_left_out(deps, inventory);
-    note_included(deps, inventory, notes, notes_size);
+    if (deps != nullptr)
+        show_left_out(deps, inventory);
 }

@@ -41,9 +41,8 @@ void gen_unix_target_name(const FileNode *record, const char *suffix, char *out)
 // programs named like a C source or header (x.h from x.h.c), which make would
 // build over that file, and the names define and undefine, which GNU make
 // cannot take as the first program of all. Such a file is then ignored.
-// Then, with the scan's closure deps: names in a message, once each, every
-// file that a compiled file includes and that make cannot carry (left out of
-// its prerequisites), and adds to notes (of notes_size bytes) the line for
-// the final message that names the compiled C sources other files include.
+// Then, with the scan's closure deps (when not null): names in a message,
+// once each, every file that a compiled file includes and that make cannot
+// carry, which its prerequisites leave out.
 void gen_unix_check_dispositions(const MakeSettings *settings, const MakeOutput *output, FileNode *inventory,
-                                 UnixDeps *deps, char *notes, std::size_t notes_size);
+                                 UnixDeps *deps);

@@ -1,5 +1,5 @@
 // braxol --unix on the files a project holds: every .c asked about however it
-// is included, with the includer named at the end; the names GNU make and
+// is included, with the includer named before its question; the names GNU make and
 // BSD make both read, byte by byte; the messages, which never show a control
 // byte; the C++ sources named as not built.
 #include <unistd.h>
@@ -41,13 +41,6 @@ constexpr std::int16_t IGN = Ignore;
 
 const char PLACED[] = "The MAKE rules have been placed in file Makefile.";
 
-// The final message as the box shows it: its lines joined by one blank.
-std::string final_message()
-{
-    std::vector<std::string> shown = messages_shown();
-    return shown.empty() ? "" : shown.back();
-}
-
 // Whether the makefile has the line.
 bool has_line(const std::string &made, const std::string &line)
 {
@@ -62,7 +55,7 @@ struct AskCase {
     std::vector<std::string> asked;
     std::vector<std::int16_t> answers;  // each question's first item taken: Enter alone
     std::vector<std::string> lines;     // lines of the makefile
-    const char *note;                   // the final message after PLACED, "" for none
+    std::vector<std::string> notes;     // "file includer": the note before file's question names includer
 };
 
 const AskCase ASK_CASES[] = {
@@ -73,7 +66,7 @@ const AskCase ASK_CASES[] = {
      {"impl.c", "main.c"},
      {LIB, EXE},
      {"impl.o: impl.c", "main.o: main.c api.h impl.c", "$(PROJECT_LIBRARY): impl.o"},
-     " impl.c, included by api.h, is built: IGNORE it for a unity build."},
+     {"impl.c api.h"}},
     {"lz4's shape: a library .c including another, a header including a .c, a program",
      {{"lz4.c", "#include \"lz4.h\"\n"},
       {"lz4.h", ""},
@@ -86,30 +79,22 @@ const AskCase ASK_CASES[] = {
      {LIB, EXE, LIB, LIB},
      {"lz4.o: lz4.c lz4.h", "lz4hc.o: lz4hc.c lz4.c lz4.h lz4hc.h", "$(PROJECT_LIBRARY): lz4.o lz4hc.o xxhash.o",
       "lz4cli: lz4cli.o $(PROJECT_LIBRARY)"},
-     " lz4.c, included by lz4hc.c, and 1 more are built: IGNORE them for a unity build."},
-    {"a .c answered IGNORE THIS FILE is not noted; a header included by a .c still leaves",
+     {"lz4.c lz4hc.c", "xxhash.c xxhash.h"}},
+    {"IGNORE THIS FILE after the note leaves it out; a header included by a .c still leaves the questions",
      {{"all.c", "#include \"part.c\"\n#include \"part.h\"\n"}, {"part.c", ""}, {"part.h", ""}},
      {"all.c", "part.c"},
      {LIB, IGN},
      {"all.o: all.c part.c part.h", "$(PROJECT_LIBRARY): all.o"},
-     ""},
-    {"files that include each other: each .c asked, the header in their circle not",
-     {{"a.c", "#include \"b.c\"\n"}, {"b.c", "#include \"c.h\"\n"}, {"c.h", "#include \"a.c\"\n"}},
-     {"a.c", "b.c"},
-     {LIB, LIB},
-     {"a.o: a.c b.c c.h"},
-     " a.c, included by c.h, and 1 more are built: IGNORE them for a unity build."},
-    {"the others are counted",
-     {{"u.c", "#include \"a.c\"\n#include \"b.c\"\n#include \"c.c\"\n#include \"d.c\"\n#include \"e.c\"\n"},
-      {"a.c", ""},
-      {"b.c", ""},
-      {"c.c", ""},
-      {"d.c", ""},
-      {"e.c", ""}},
-     {"a.c", "b.c", "c.c", "d.c", "e.c", "u.c"},
-     {LIB, LIB, LIB, LIB, LIB, LIB},
-     {"u.o: u.c a.c b.c c.c d.c e.c"},
-     " a.c, included by u.c, and 4 more are built: IGNORE them for a unity build."},
+     {"part.c all.c"}},
+    {"files that include each other: each .c asked, the header in their circle not; the first includer named",
+     {{"a.c", "#include \"b.c\"\n"},
+      {"b.c", "#include \"c.h\"\n"},
+      {"c.h", "#include \"a.c\"\n"},
+      {"z.c", "#include \"b.c\"\n"}},
+     {"a.c", "b.c", "z.c"},
+     {LIB, LIB, LIB},
+     {"a.o: a.c b.c c.h", "z.o: z.c a.c b.c c.h"},
+     {"a.c c.h", "b.c a.c"}},
 };
 
 TEST_F(UnixNames, EveryCSourceIsAskedAboutAndItsIncluderNamed)
@@ -119,8 +104,19 @@ TEST_F(UnixNames, EveryCSourceIsAskedAboutAndItsIncluderNamed)
         enter_case();
         lay(c.files);
         Keys script = ACCEPT_PANEL;
-        for (std::int16_t a : c.answers)
-            script = script + (a == IGN ? AS_IGNORED : AS_LIBRARY);
+        std::vector<std::string> wanted;
+        for (std::size_t i = 0; i < c.asked.size(); ++i) {
+            for (const std::string &note : c.notes) {
+                std::size_t blank = note.find(' ');
+                if (note.compare(0, blank, c.asked[i]) != 0)
+                    continue;
+                wanted.push_back(c.asked[i] + " is included by " + note.substr(blank + 1) +
+                                 ": it is asked about so that it is built; for a unity build, answer IGNORE THIS "
+                                 "FILE.");
+                script = script + Keys{KEY_ESC};
+            }
+            script = script + (c.answers[i] == IGN ? AS_IGNORED : AS_LIBRARY);
+        }
         keys(script + FINISH);
         gen_run(format);
         EXPECT_EQ(headless_keys_left(), 0);
@@ -128,7 +124,8 @@ TEST_F(UnixNames, EveryCSourceIsAskedAboutAndItsIncluderNamed)
         std::string made = file_bytes("Makefile");
         for (const std::string &line : c.lines)
             EXPECT_TRUE(has_line(made, line)) << line << "\n" << made;
-        EXPECT_EQ(final_message(), PLACED + std::string(c.note));
+        wanted.emplace_back(PLACED);
+        EXPECT_EQ(messages_shown(), wanted);
         ASSERT_EQ(chdir(".."), 0);
     }
 }
@@ -253,8 +250,8 @@ bool control_byte_shown()
 }
 
 // Every message the Unix format shows on a run of many kinds: a skipped
-// name, a file too large, a taken target, a header left out, the final
-// message with its notes. The DOS format's skipped-name message keeps the
+// name, a file too large, the note before a question, a taken target, a
+// header left out, the final message with its C++ line. The DOS format's skipped-name message keeps the
 // line end it has always shown.
 TEST_F(UnixNames, NoMessageShowsAControlByte)
 {
@@ -266,11 +263,13 @@ TEST_F(UnixNames, NoMessageShowsAControlByte)
          {"t.cpp", ""}});
     put_file("huge.c", "");
     ASSERT_EQ(truncate("huge.c", static_cast<off_t>(gen_unix_format.largest_source) + 1), 0);
-    // a b.c, x y.h, huge.c; all.c, m.c, n.c asked; all.c's target, x y.h left out
-    keys(ACCEPT_PANEL + Keys(3, KEY_ESC) + AS_PROGRAM + AS_LIBRARY + AS_LIBRARY + Keys(2, KEY_ESC) + FINISH);
+    // a b.c, x y.h, huge.c; all.c, m.c, the note on n.c, n.c; all.c's
+    // target, x y.h left out; the final message
+    keys(ACCEPT_PANEL + Keys(3, KEY_ESC) + AS_PROGRAM + AS_LIBRARY + Keys{KEY_ESC} + AS_LIBRARY + Keys(2, KEY_ESC) +
+         FINISH);
     gen_run(format);
     EXPECT_EQ(headless_keys_left(), 0);
-    EXPECT_EQ(messages_shown().size(), 6u);
+    EXPECT_EQ(messages_shown().size(), 7u);
     EXPECT_FALSE(control_byte_shown());
 
     enter_case();
