@@ -4,6 +4,7 @@
 #include "generator/dir_search.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "generator/file_list.h"
@@ -43,14 +44,22 @@ FileNode *gen_find_sources(FileNode *list, const char *pattern, const MakeFormat
     char message[GEN_MESSAGE_SIZE];
     while (const DosEntry *entry = dos_find_next(&g_search)) {
         // A name that is all extension (".c") leaves its rules without a base name.
-        if (format->unusable_name(entry->name) || std::strlen(entry->name) > DISK_NAME_MAX ||
+        const char *why = format->unusable_name(entry->name);
+        if (why != nullptr || std::strlen(entry->name) > DISK_NAME_MAX ||
             std::strrchr(entry->name, '.') == entry->name) {
-            gen_compose(message, sizeof message, "%s has an unusable name, ignored\r\n", entry->name);
+            gen_compose(message, sizeof message, "%s has an unusable name", entry->name);
+            std::size_t used = std::strlen(message);
+            if (why != nullptr && why[0] != '\0')
+                std::snprintf(message + used, sizeof message - used, " (%s)", why);
+            used = std::strlen(message);
+            std::snprintf(message + used, sizeof message - used, ", ignored%s", format->message_end);
             gen_message(message);
             continue;
         }
         if (entry->size > format->largest_source) {
-            gen_compose(message, sizeof message, "%s is too large, ignored\r\n", entry->name);
+            gen_compose(message, sizeof message, "%s is too large, ignored", entry->name);
+            std::size_t used = std::strlen(message);
+            std::snprintf(message + used, sizeof message - used, "%s", format->message_end);
             gen_message(message);
             continue;
         }

@@ -38,9 +38,15 @@ struct MakeFormat {
     // first answers, from what an earlier run left, unless from_defaults.
     void (*recall)(void *state, MakeSettings *settings, bool from_defaults);
     // The disposition the record's question starts on; 0: the first item.
+    // Called right before the question, it may first show a note on the file.
     std::int16_t (*first_answer)(void *state, const FileNode *record);
-    // Whether a source found on disk has a name this format cannot carry.
-    bool (*unusable_name)(const char *name);
+    // Whether a source found on disk has a name this format cannot carry:
+    // null when it can, else why not as the message that skips it says it
+    // ("" when it gives no reason).
+    const char *(*unusable_name)(const char *name);
+    // What ends the messages the run composes for both formats (a skipped
+    // file, a write error): the line end the format's messages are shown with.
+    const char *message_end;
     // At the start of the directory search: takes what the scan must have
     // before it (the DOS scan its buffer), ending the run when it cannot.
     void (*before_search)(void *state);

@@ -2,6 +2,9 @@
 // the question and the rules.
 #include "generator/run.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "dialog/no_memory.h"
 #include "generator/dir_search.h"
 #include "generator/disposition.h"
@@ -96,7 +99,9 @@ void gen_run(const MakeFormat *format, bool from_defaults)
 
     char message[GEN_MESSAGE_SIZE];
     if (run_state.output.failed) {
-        gen_compose(message, sizeof message, "WRITE ERROR on %s\r\n", run_state.output.name);
+        gen_compose(message, sizeof message, "WRITE ERROR on %s", run_state.output.name);
+        std::size_t used = std::strlen(message);
+        std::snprintf(message + used, sizeof message - used, "%s", format->message_end);
         gen_fail(message, EXIT_WRITE_ERROR);
     }
     format->place_output(state, &run_state.output, message, sizeof message);

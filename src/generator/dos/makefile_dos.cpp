@@ -177,6 +177,9 @@ void write_rules(void *, const MakeJob *job, MakeOutput *output)
     gen_write_trailer_lines(output, EOL);
 }
 
+// The name rule both formats share, with no reason given.
+const char *unusable_name(const char *name) { return gen_unusable_name(name) ? "" : nullptr; }
+
 }  // namespace
 
 const MakeFormat gen_dos_format = {
@@ -187,7 +190,8 @@ const MakeFormat gen_dos_format = {
     .release = gen_release_nothing,
     .recall = gen_recall_nothing,
     .first_answer = gen_first_item,
-    .unusable_name = gen_unusable_name,
+    .unusable_name = unusable_name,
+    .message_end = "\r\n",
     .before_search = before_search,
     .open_output = open_output,
     .write_header = write_header,

@@ -91,18 +91,19 @@ void write_each(const MakeJob *job, MakeOutput *output, std::int16_t disposition
         if (command)
             write_command_name(output, name);
         else
-            gen_write_name(output, name);
+            gen_unix_write_name(output, name);
     }
 }
 
-// A header make cannot name is left out; what it includes is not.
+// A header make cannot name is left out (a message has named it); what it
+// includes is not.
 void write_prerequisite(const char *path, void *data)
 {
-    if (gen_unix_unusable_name(path))
+    if (gen_unix_name_refusal(path, false) != nullptr)
         return;
     auto *output = static_cast<MakeOutput *>(data);
     gen_write(output, " ");
-    gen_write_name(output, path);
+    gen_unix_write_name(output, path);
 }
 
 // Whether the compiler takes the file as C by its name alone: only ".c" does
@@ -187,9 +188,9 @@ void write_link_rules(const MakeJob *job, MakeOutput *output)
             continue;
         gen_unix_target_name(p, "", program);
         gen_unix_target_name(p, ".o", object);
-        gen_write_name(output, program);
+        gen_unix_write_name(output, program);
         gen_write(output, ": ");
-        gen_write_name(output, object);
+        gen_unix_write_name(output, object);
         gen_write(output, library ? " $(PROJECT_LIBRARY)\n" : "\n");
         gen_write(output, "\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o ");
         write_command_name(output, program);
@@ -209,9 +210,9 @@ void write_compile_rules(UnixDeps *deps, const MakeJob *job, MakeOutput *output)
             continue;
         const char *source = gen_open_name(p);
         gen_unix_target_name(p, ".o", object);
-        gen_write_name(output, object);
+        gen_unix_write_name(output, object);
         gen_write(output, ": ");
-        gen_write_name(output, source);
+        gen_unix_write_name(output, source);
         unix_deps_each(deps, p->deps_index, write_prerequisite, output);
         gen_write(output, "\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o ");
         write_command_name(output, object);
@@ -299,6 +300,7 @@ void recall(void *state, MakeSettings *settings, bool from_defaults)
 
 std::int16_t first_answer(void *state, const FileNode *record)
 {
+    gen_unix_note_included(unix_state(state)->deps, record);
     return gen_unix_first_answer(&unix_state(state)->recall, record);
 }
 
@@ -309,9 +311,9 @@ FileNode *scan(void *state, FileNode *inventory, const MakeSettings *settings)
     return gen_unix_scan(unix_state(state), inventory, settings);
 }
 
-void check_dispositions(void *, const MakeSettings *settings, const MakeOutput *output, FileNode *inventory)
+void check_dispositions(void *state, const MakeSettings *settings, const MakeOutput *output, FileNode *inventory)
 {
-    gen_unix_check_dispositions(settings, output, inventory);
+    gen_unix_check_dispositions(settings, output, inventory, unix_state(state)->deps);
 }
 
 void close_output(void *, MakeOutput *output) { gen_unix_close_output(output); }
@@ -332,6 +334,7 @@ const MakeFormat gen_unix_format = {
     .recall = recall,
     .first_answer = first_answer,
     .unusable_name = gen_unix_unusable_source,
+    .message_end = "",
     .before_search = gen_nothing_before_search,
     .open_output = open_output,
     .write_header = write_header,

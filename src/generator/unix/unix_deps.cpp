@@ -62,6 +62,12 @@ UnixDeps *unix_deps_build(const char *const *candidates, std::size_t count, cons
 
 bool unix_deps_asked(const UnixDeps *deps, std::size_t candidate) { return deps->asked[candidate]; }
 
+const char *unix_deps_includer(const UnixDeps *deps, std::size_t candidate)
+{
+    std::uint32_t file = deps->includer[candidate];
+    return file == NONE ? nullptr : deps->strings.data + deps->files[file].name;
+}
+
 bool unix_deps_defines_main(const UnixDeps *deps, std::size_t candidate)
 {
     return deps->files[deps->candidate_file[candidate]].defines_main;

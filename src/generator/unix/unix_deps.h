@@ -52,10 +52,16 @@ void unix_deps_free(UnixDeps *deps);
 // reached by (of two as short, the first in byte order). The candidate's own
 // file is never given. Allocates nothing.
 void unix_deps_each(UnixDeps *deps, std::size_t candidate, void (*each)(const char *path, void *data), void *data);
-// Whether the candidate is to be asked about: no other candidate includes it,
-// directly or through other files; or the candidates that include it are
-// those it includes, and it comes first of them in byte order of name.
+// Whether the candidate is to be asked about: every C source (a name ending
+// in ".c" or ".C") is, whoever includes it; a header is when no other
+// candidate includes it, directly or through other files, or when the
+// candidates that include it are headers it includes, and it comes first of
+// them in byte order of name.
 bool unix_deps_asked(const UnixDeps *deps, std::size_t candidate);
+// The file that includes the candidate directly, the first in byte order of
+// path of those that do (the candidate itself apart), by its path as
+// unix_deps_each names it; null when none does.
+const char *unix_deps_includer(const UnixDeps *deps, std::size_t candidate);
 // Whether the candidate defines main, as gen_defines_main tells.
 bool unix_deps_defines_main(const UnixDeps *deps, std::size_t candidate);
 // Whether the candidate is longer than UNIX_DEPS_FILE_MAX bytes; only that

@@ -55,18 +55,28 @@ namespace {
 struct PartMark {
     std::uint32_t first;  // its candidate first in byte order of name, or NONE
     bool reached;         // from a candidate in another part
+    bool source;          // one of its candidates is a C source
 };
 
-// The rule: a candidate is asked about unless a candidate of another part
-// reaches its part, and of the candidates of one part only the first in
-// byte order of name is.
+// Whether the candidate is a C source by its name (".c" or ".C"), not a header.
+bool named_as_source(const char *name)
+{
+    std::size_t len = std::strlen(name);
+    return len > 2 && name[len - 2] == '.' && (name[len - 1] == 'c' || name[len - 1] == 'C');
+}
+
+// The rule: every C source is asked about; so is a header unless a
+// candidate of another part reaches its part or a C source of its own part
+// includes it, and of the headers of one part only the first in byte order
+// of name is.
 void mark_asked(UnixDeps &d, const UnixDepsParts &parts, PartMark *mark, const char *const *candidates,
                 std::size_t count)
 {
     std::size_t n = parts.count();
-    std::fill(mark, mark + n, PartMark{NONE, false});
+    std::fill(mark, mark + n, PartMark{NONE, false, false});
     for (std::size_t c = 0; c < count; ++c) {
         PartMark &m = mark[parts.part[d.candidate_file[c]]];
+        m.source = m.source || named_as_source(candidates[c]);
         if (m.first == NONE || std::strcmp(candidates[c], candidates[m.first]) < 0)
             m.first = static_cast<std::uint32_t>(c);
     }
@@ -86,9 +96,30 @@ void mark_asked(UnixDeps &d, const UnixDepsParts &parts, PartMark *mark, const c
     }
     for (std::size_t c = 0; c < count; ++c) {
         const PartMark &m = mark[parts.part[d.candidate_file[c]]];
-        d.asked[c] = !m.reached && m.first == c;
+        d.asked[c] = named_as_source(candidates[c]) || (!m.reached && !m.source && m.first == c);
     }
     d.asked.size = count;
+}
+
+// For each candidate, the file first in byte order of name of those that
+// include it directly, itself apart; NONE when none does. by_file is
+// scratch, one slot a file.
+void mark_includers(UnixDeps &d, std::uint32_t *by_file, std::size_t count)
+{
+    std::size_t n = d.files.size;
+    const char *strings = d.strings.data;
+    std::fill(by_file, by_file + n, NONE);
+    for (std::size_t f = 0; f < n; ++f) {
+        for (std::size_t e = d.edge_start[f]; e < d.edge_start[f + 1]; ++e) {
+            std::uint32_t to = d.edges[e];
+            std::uint32_t &held = by_file[to];
+            if (to != f && (held == NONE || std::strcmp(strings + d.files[f].name, strings + d.files[held].name) < 0))
+                held = static_cast<std::uint32_t>(f);
+        }
+    }
+    for (std::size_t c = 0; c < count; ++c)
+        d.includer[c] = by_file[d.candidate_file[c]];
+    d.includer.size = count;
 }
 
 }  // namespace
@@ -99,9 +130,13 @@ bool choose_asked(Builder &b, const char *const *candidates, std::size_t count)
     UnixDepsGraph graph{d.files.size, d.edge_start.data, d.edges.data};
     UnixDepsParts parts;
     Grow<PartMark> mark;
-    bool room = unix_deps_strong_parts(graph, &parts) && mark.reserve(parts.count()) && d.asked.reserve(count);
-    if (room)
+    bool room = unix_deps_strong_parts(graph, &parts) && mark.reserve(parts.count()) && d.asked.reserve(count) &&
+                d.includer.reserve(count);
+    if (room) {
         mark_asked(d, parts, mark.data, candidates, count);
+        // The walks' stack is free until the first walk.
+        mark_includers(d, d.stack.data, count);
+    }
     parts.release();
     mark.release();
     return room || no_memory(b);

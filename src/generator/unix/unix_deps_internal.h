@@ -91,7 +91,8 @@ struct UnixDeps {
     Grow<std::uint32_t> edges;
     Grow<std::uint32_t> candidate_file;
     Grow<bool> asked;
-    Grow<std::uint32_t> stack;  // scratch for the walks, one slot a file
+    Grow<std::uint32_t> includer;  // for each candidate: a file that includes it directly, or NONE
+    Grow<std::uint32_t> stack;     // scratch for the walks, one slot a file
     Grow<std::uint32_t> found;
     std::uint32_t walk;
 };

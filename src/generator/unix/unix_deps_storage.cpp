@@ -133,6 +133,7 @@ void unix_deps_free(UnixDeps *deps)
     deps->edges.release();
     deps->candidate_file.release();
     deps->asked.release();
+    deps->includer.release();
     deps->stack.release();
     deps->found.release();
     mem_free(deps);

@@ -41,7 +41,7 @@ CurrentMakefile current_makefile()
 {
     dos_hold_ending_signals(false);
     char message[GEN_MESSAGE_SIZE];
-    gen_compose(message, sizeof message, "WRITE ERROR on %s\r\n", output->name);
+    gen_compose(message, sizeof message, "WRITE ERROR on %s", output->name);
     gen_fail(message, EXIT_WRITE_ERROR);
 }
 
@@ -210,4 +210,12 @@ void gen_unix_place_output(UnixState *state, MakeOutput *output, char *message, 
     dos_remove_on_exit(nullptr);
     state->temp[0] = '\0';
     dos_hold_ending_signals(false);
+    // The scan's and the check's notes, each on a line of its own.
+    std::size_t used = std::strlen(message);
+    if (state->notes[0] != '\0' && used + 1 < size) {
+        std::snprintf(message + used, size - used, "\n%s", state->notes);
+        used = std::strlen(message);
+        if (used > 0 && message[used - 1] == '\n')
+            message[used - 1] = '\0';
+    }
 }

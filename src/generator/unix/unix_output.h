@@ -18,7 +18,8 @@ void gen_unix_open_output(UnixState *state, MakeOutput *output);
 // failure in output->failed.
 void gen_unix_close_output(MakeOutput *output);
 // Renames the whole file (state->temp) into place (output->name becomes its
-// name) and composes the final message; a rename that fails ends the run
+// name) and composes the final message, state->notes on the lines after
+// what it says of the file; a rename that fails ends the run
 // with the write error, the temporary file removed and the old makefile as
 // it was.
 void gen_unix_place_output(UnixState *state, MakeOutput *output, char *message, std::size_t size);

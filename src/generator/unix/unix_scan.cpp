@@ -1,15 +1,90 @@
-// The Unix makefile's scan, over the dependency closure of unix_deps.
+// The Unix makefile's scan, over the dependency closure of unix_deps, the
+// C++ sources it leaves to others, and the note before the question on a C
+// source that another file includes.
 #include "generator/unix/unix_scan.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "generator/file_list.h"
 #include "generator/messages.h"
 #include "generator/state.h"
 #include "generator/unix/unix_deps.h"
 #include "generator/unix/unix_state.h"
+#include "platform/dos/find.h"
 #include "support/exit_status.h"
 #include "support/mem.h"
 
 namespace {
+
+// The C++ sources named in the final message, this many at most.
+constexpr int CXX_NAMED = 2;
+
+// The C++ sources met so far and the line that names them.
+struct CxxNote {
+    char line[UNIX_NOTES_SIZE];
+    std::size_t used;
+    int count;
+};
+
+void note_cxx(CxxNote &note, const char *name)
+{
+    if (++note.count > CXX_NAMED)
+        return;
+    gen_compose(note.line + note.used, sizeof note.line - note.used, note.count == 1 ? "C++, not built: %s" : ", %s",
+                name);
+    note.used = std::strlen(note.line);
+}
+
+// Whether a source found as *.C is C++ by the compiler's convention: an
+// upper-case ".C" after a name that has lower-case letters (an all upper-case
+// TOOL.C is a C file named as DOS names files).
+bool cxx_by_case(const char *name)
+{
+    std::size_t len = std::strlen(name);
+    if (len < 3 || std::strcmp(name + len - 2, ".C") != 0)
+        return false;
+    for (std::size_t i = 0; i + 2 < len; ++i)
+        if (name[i] >= 'a' && name[i] <= 'z')
+            return true;
+    return false;
+}
+
+// Takes the C++ sources out of the inventory and names them, with those of
+// the directory that the search does not list (*.cc, *.cpp, *.cxx in any
+// case), in notes.
+FileNode *take_out_cxx(FileNode *inventory, char *notes, std::size_t size)
+{
+    CxxNote note{};
+    FileNode *p = inventory;
+    while (p != nullptr) {
+        FileNode *next = p->next;
+        if (cxx_by_case(gen_open_name(p))) {
+            note_cxx(note, gen_open_name(p));
+            inventory = gen_remove_member(inventory, p);
+        }
+        p = next;
+    }
+    for (const char *pattern : {"*.CC", "*.CPP", "*.CXX"}) {
+        DosSearch search{};
+        if (dos_find_open(&search, pattern, 0) != 0) {
+            if (errno == ENOMEM)
+                gen_fail("MALLOC ERROR\n", EXIT_NODE_MEMORY);
+            continue;  // what cannot be listed is not named
+        }
+        while (const DosEntry *entry = dos_find_next(&search))
+            note_cxx(note, entry->name);
+        dos_find_close(&search);
+    }
+    if (note.count == 0)
+        return inventory;
+    if (note.count > CXX_NAMED)
+        std::snprintf(note.line + note.used, sizeof note.line - note.used, " and %d more", note.count - CXX_NAMED);
+    std::size_t used = std::strlen(notes);
+    std::snprintf(notes + used, size - used, "%s.\n", note.line);
+    return inventory;
+}
 
 struct Shown {
     const char *const *names;
@@ -29,6 +104,8 @@ FileNode *gen_unix_scan(UnixState *state, FileNode *inventory, const MakeSetting
 {
     unix_deps_free(state->deps);
     state->deps = nullptr;
+    state->notes[0] = '\0';
+    inventory = take_out_cxx(inventory, state->notes, sizeof state->notes);
     std::size_t count = 0;
     for (const FileNode *p = inventory; p != nullptr; p = p->next)
         ++count;
@@ -56,7 +133,7 @@ FileNode *gen_unix_scan(UnixState *state, FileNode *inventory, const MakeSetting
         char message[GEN_MESSAGE_SIZE];
         bool open_error = failure->status == UNIX_DEPS_OPEN_ERROR;
         if (open_error)
-            gen_compose(message, sizeof message, "OPEN ERROR on %s\r\n", failure->name);
+            gen_compose(message, sizeof message, "OPEN ERROR on %s", failure->name);
         mem_free(failure);
         if (open_error)
             gen_fail(message, EXIT_SOURCE_OPEN);
@@ -75,4 +152,23 @@ FileNode *gen_unix_scan(UnixState *state, FileNode *inventory, const MakeSetting
         p = next;
     }
     return inventory;
+}
+
+void gen_unix_note_included(const UnixDeps *deps, const FileNode *record)
+{
+    if (deps == nullptr)
+        return;
+    const char *name = gen_open_name(record);
+    std::size_t len = std::strlen(name);
+    const char *includer = unix_deps_includer(deps, record->deps_index);
+    if (includer == nullptr || len < 3 || name[len - 2] != '.' || (name[len - 1] != 'c' && name[len - 1] != 'C'))
+        return;
+    char message[GEN_MESSAGE_SIZE];
+    gen_compose(message, sizeof message, "%s is included by ", name);
+    std::size_t used = std::strlen(message);
+    gen_compose(message + used, sizeof message - used, "%s", includer);
+    used = std::strlen(message);
+    std::snprintf(message + used, sizeof message - used,
+                  ": it is asked about so that it is built; for a unity build, answer IGNORE THIS FILE.");
+    gen_message(message);
 }

@@ -10,6 +10,8 @@ struct UnixDeps;
 
 // Room for the temporary file's name.
 constexpr std::size_t UNIX_TEMP_NAME_SIZE = 64;
+// Room for the notes the final message ends with.
+constexpr std::size_t UNIX_NOTES_SIZE = 640;
 
 struct UnixState {
     // From the recall to the questions: what an earlier run's makefile
@@ -21,6 +23,9 @@ struct UnixState {
     // From the output's opening to its placing: the temporary file's name,
     // empty when there is none.
     char temp[UNIX_TEMP_NAME_SIZE];
+    // From the scan to the final message: the lines it adds, each ended by
+    // a line feed (the C++ sources not built); empty when there are none.
+    char notes[UNIX_NOTES_SIZE];
 };
 
 // A fresh state; the run ends (MALLOC ERROR, the abort) when there is no

@@ -90,7 +90,7 @@ void write_names(const MakeJob *job, MakeOutput *output, const char *suffix)
             continue;
         gen_unix_target_name(p, suffix != nullptr ? suffix : "", name);
         gen_write(output, between);
-        gen_write_name(output, name);
+        gen_unix_write_name(output, name);
         between = " ";
     }
 }

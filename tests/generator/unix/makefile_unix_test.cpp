@@ -175,24 +175,32 @@ const UnixCase CASES[] = {
      "TOOL.o y.o: .braxol.compile\n$(BRAXOL_COMPILE): TOOL.o y.o\nTOOL: .braxol.link\n$(BRAXOL_LINK): TOOL\n"
      "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) TOOL\n\n-include TOOL.d y.d\n\n"
      "clean:\n\trm -f TOOL TOOL.o y.o TOOL.d y.d $(PROJECT_LIBRARY) .braxol.compile .braxol.link .braxol.archive\n", {}, {}},
-    {"names with '$' and shell signs",
-     {{"a$b.c", "#include \"d$.h\"\n"}, {"d$.h", ""}, {"it's.c", ""}},
-     {EXE, LIB},
+    {"names each make reads alike are written so; '$', blanks and a '%' in a target are refused",
+     {{"a#b.c", "#include \"d%.h\"\n#include \"e f.h\"\n#include \"g$.h\"\n"}, {"d%.h", ""}, {"e f.h", ""},
+      {"g$.h", ""}, {"it's.c", ""}, {"a$b.c", ""}, {"p%q.c", ""}, {"r%s.h", ""}},
+     {EXE, LIB, EXE},  // a#b.c, it's.c, r%s.h
      RECORDS COMPILE_RECORD LINK_RECORD ARCHIVE_RECORD "\n\n"
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      1\n\n\n"
-     "all: a$$b\n\n"
+     "all: a\\#b\n\n"
      "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
-     "\t$(INSTALL_PROGRAM) -m 755 'a$$b' $(DESTDIR)$(bindir)/'a$$b'\n"
-     "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/'a$$b'\n\n"
-     "a$$b: a$$b.o $(PROJECT_LIBRARY)\n"
-     "\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o 'a$$b' 'a$$b.o' $(PROJECT_LIBRARY) $(LINK_SUFFIX) $(LDLIBS)\n\n"
-     "a$$b.o: a$$b.c d$$.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o 'a$$b.o' 'a$$b.c'\n\n"
+     "\t$(INSTALL_PROGRAM) -m 755 'a#b' $(DESTDIR)$(bindir)/'a#b'\n"
+     "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/'a#b'\n\n"
+     "a\\#b: a\\#b.o $(PROJECT_LIBRARY)\n"
+     "\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o 'a#b' 'a#b.o' $(PROJECT_LIBRARY) $(LINK_SUFFIX) $(LDLIBS)\n\n"
+     "a\\#b.o: a\\#b.c d%.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o 'a#b.o' 'a#b.c'\n\n"
      "it's.o: it's.c\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o 'it'\\''s.o' 'it'\\''s.c'\n\n"
      "$(PROJECT_LIBRARY): it's.o\n\trm -f $(PROJECT_LIBRARY)\n"
      "\t$(LIBRARIAN_PREFIX) 'it'\\''s.o' $(LIBRARIAN_SUFFIX)\n\n"
-     "a$$b.o it's.o: .braxol.compile\n$(BRAXOL_COMPILE): a$$b.o it's.o\na$$b: .braxol.link\n$(BRAXOL_LINK): a$$b\n"
-     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) a$$b\n\n-include a$$b.d it's.d\n\n"
-     "clean:\n\trm -f 'a$$b' 'a$$b.o' 'it'\\''s.o' 'a$$b.d' 'it'\\''s.d' $(PROJECT_LIBRARY) .braxol.compile .braxol.link .braxol.archive\n", {}, {}},
+     "a\\#b.o it's.o: .braxol.compile\n$(BRAXOL_COMPILE): a\\#b.o it's.o\na\\#b: .braxol.link\n$(BRAXOL_LINK): a\\#b\n"
+     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) a\\#b\n\n-include a\\#b.d it's.d\n\n"
+     "clean:\n\trm -f 'a#b' 'a#b.o' 'it'\\''s.o' 'a#b.d' 'it'\\''s.d' $(PROJECT_LIBRARY) .braxol.compile .braxol.link .braxol.archive\n",
+     {"e f.h has an unusable name (BSD make cannot read a blank in a name), ignored",
+      "g$.h has an unusable name (BSD make cannot read a $ in a name), ignored",
+      "a$b.c has an unusable name (BSD make cannot read a $ in a name), ignored",
+      "p%q.c has an unusable name (GNU make reads a target with % as a pattern), ignored"},
+     {"r%s.h: its target cannot be written (GNU make reads a target with % as a pattern), ignored",
+      "a#b.c: e f.h is left out of its dependencies (BSD make cannot read a blank in a name)",
+      "a#b.c: g$.h is left out of its dependencies (BSD make cannot read a $ in a name)"}},
     {"a name with a leading '-' is never taken as an option in a command",
      {{"-rf.c", ""}, {"-x'.c", ""}},
      {EXE, LIB},
@@ -260,8 +268,18 @@ const UnixCase CASES[] = {
      "ok.o: ok.c inc/v.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o ok.o ok.c\n\n"
      "ok.o: .braxol.compile\n$(BRAXOL_COMPILE): ok.o\nok: .braxol.link\n$(BRAXOL_LINK): ok\n\n-include ok.d\n\n"
      "clean:\n\trm -f ok ok.o ok.d .braxol.compile .braxol.link\n",
-     {"~t.h has an unusable name, ignored", ".POSIX.c has an unusable name, ignored", "a!b.c has an unusable name, ignored", "a&.c has an unusable name, ignored", "a*b.c has an unusable name, ignored", "a{b.c has an unusable name, ignored", "a|b.c has an unusable name, ignored", "b\\s.c has an unusable name, ignored", "m(x).c has an unusable name, ignored", "~x.c has an unusable name, ignored"},
-     {}},
+     {"~t.h has an unusable name (GNU make reads a leading ~ as a home directory), ignored",
+      ".POSIX.c has an unusable name (make reads a target starting with . as a special one), ignored",
+      "a!b.c has an unusable name (make reads ! | & as operators), ignored",
+      "a&.c has an unusable name (make reads ! | & as operators), ignored",
+      "a*b.c has an unusable name (make reads * ? [ ] { } as wildcards), ignored",
+      "a{b.c has an unusable name (make reads * ? [ ] { } as wildcards), ignored",
+      "a|b.c has an unusable name (make reads ! | & as operators), ignored",
+      "b\\s.c has an unusable name (make reads \\ as an escape), ignored",
+      "m(x).c has an unusable name (make reads ( ) as an archive member), ignored",
+      "~x.c has an unusable name (GNU make reads a leading ~ as a home directory), ignored"},
+     {"ok.c: inc(1)/w.h is left out of its dependencies (make reads ( ) as an archive member)",
+      "ok.c: ~t.h is left out of its dependencies (GNU make reads a leading ~ as a home directory)"}},
 };
 // clang-format on
 

@@ -293,7 +293,7 @@ const TreeCase TREE_CASES[] = {
      {{"main.c", "#include \"main.c\"\n#include \"a.h\"\n"}, {"a.h", "#include \"main.c\"\n"}},
      "",
      "a.h: main.c\nmain.c: a.h\n",
-     "a.h"},
+     "main.c"},
     {"one file by many paths is named by the shortest",
      {{"main.c", "#include \"./sub/../a.h\"\n#include \"sub/x.h\"\n#include \"same.h\"\n"},
       {"sub/x.h", "#include \"../a.h\"\n"},
