@@ -111,11 +111,10 @@ bool installed(const char *program)
 TEST_F(UnixWatch, BothMakesNameEachFileAddedOrRemovedAndNothingElse)
 {
     const std::vector<std::string> kept = {"keep.c", "it's.h", "d$x.c", "h#a.C", "two words.c"};
+    for (const char *make : {"make", "bmake"})
+        if (!installed(make))
+            GTEST_SKIP() << make << " is not installed";
     for (const char *make : {"make", "bmake"}) {
-        if (!installed(make)) {
-            ADD_FAILURE() << make << " is not installed";
-            continue;
-        }
         SCOPED_TRACE(make);
         for (const std::string &name : kept)
             put_file(name, "");
