@@ -1,9 +1,9 @@
 // What a makefile of braxol --unix records for the next run in its own
 // directory, and the reading of it back: the first line, which names braxol
 // with a format number and the CRC-32 of every line after it; the closing
-// comment lines with the eight settings and each file's answer; the check of
-// an existing makefile; and the settings and first answers a rerun starts
-// from.
+// comment lines with the eight settings, each file's answer and the names
+// an earlier makefile left for clean; the check of an existing makefile; and
+// the settings, first answers and built names a rerun starts from.
 #pragma once
 #include <cstddef>
 #include <cstdint>
