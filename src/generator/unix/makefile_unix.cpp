@@ -1,11 +1,13 @@
 // The makefile for make on Unix: its defaults, and its sections in order:
 // braxol's first line, the shared header and macro block with LF ends, make's
-// own variables, DEPFLAGS and the command records, the counts, then all,
-// install and uninstall, one rule per program and per object, the archive,
-// each target on its command's record and the .d files read back, clean,
-// .PHONY, the built-in rules cancelled, the shared closing lines and the
-// record a rerun reads. The output itself is unix_output's, the first line
-// and the record unix_rerun's, DEPFLAGS and the command records unix_track's;
+// own variables, DEPFLAGS and the command records, the watch over the
+// directory (unix_watch's), the counts, then all, install and uninstall, one
+// rule per program and per object, the archive, each target on its command's
+// record and the .d files read back, clean (with what an earlier makefile
+// left), .PHONY, the built-in rules cancelled, the shared closing lines and
+// the record a rerun reads. The output itself is unix_output's, the first
+// line and the record unix_rerun's, DEPFLAGS and the command records
+// unix_track's;
 // the format's table at the end hands each of them its part of the run's
 // UnixState (unix_state.h).
 #include "generator/unix/makefile_unix.h"
@@ -22,6 +24,7 @@
 #include "generator/unix/unix_state.h"
 #include "generator/unix/unix_targets.h"
 #include "generator/unix/unix_track.h"
+#include "generator/unix/unix_watch.h"
 
 const MakeSettings unix_default_settings = {
     .exe_options = "",
@@ -132,6 +135,7 @@ void write_header(void *, const MakeSettings *settings, MakeOutput *output)
     gen_unix_write_first_line(output);
     gen_write_header_lines(output, settings, "CC", "cc", EOL);
     gen_write(output, CONVENTION_LINES);
+    gen_unix_write_watch(output);
 }
 
 // The first target, all: every program, else the library, else nothing.
@@ -234,14 +238,20 @@ void write_library_rule(const MakeJob *job, MakeOutput *output)
     gen_write(output, " $(LIBRARIAN_SUFFIX)\n\n");
 }
 
-void write_clean(const MakeJob *job, MakeOutput *output)
+// clean removes every target, and what an earlier makefile built that this
+// one does not (left).
+void write_clean(const MakeJob *job, const Grow<char> *left, MakeOutput *output)
 {
     gen_write(output, "clean:\n");
-    if (job->counts.exe_count > 0 || job->counts.library_used) {
+    if (job->counts.exe_count > 0 || job->counts.library_used || left->size > 0) {
         gen_write(output, "\trm -f");
         write_each(job, output, ExeProgram, "", true);
         write_each(job, output, ANY_COMPILED, ".o", true);
         write_each(job, output, ANY_COMPILED, ".d", true);
+        for (std::size_t at = 0; at < left->size; at += std::strlen(left->data + at) + 1) {
+            gen_write(output, " ");
+            write_command_name(output, left->data + at);
+        }
         if (job->counts.library_used)
             gen_write(output, " $(PROJECT_LIBRARY)");
         gen_unix_track_write_records(job, output);
@@ -281,10 +291,13 @@ void write_rules(void *state, const MakeJob *job, MakeOutput *output)
     unix->deps = nullptr;
     write_library_rule(job, output);
     gen_unix_track_write_rules(job, output);
-    write_clean(job, output);
+    Grow<char> left;
+    gen_unix_find_left(&unix->recall, job, &left);
+    write_clean(job, &left, output);
     write_no_builtin_rules(output);
     gen_write_trailer_lines(output, EOL);
-    gen_unix_write_record(job, output);
+    gen_unix_write_record(job, &left, output);
+    left.release();
 }
 
 // The table's procedures: each hands the format's modules the part of the

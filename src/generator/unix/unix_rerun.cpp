@@ -29,10 +29,12 @@ const char FIRST_MIDDLE[] = ", crc32 ";
 const char FIRST_TAIL[] = " of the lines below; it is read again only while unchanged\n";
 constexpr std::size_t HEX_DIGITS = 8;
 
-// The record: this line, one line per setting and per answered file, the end.
+// The record: this line, one line per setting, per answered file and per
+// name left by an earlier makefile, the end.
 const char RECORD_START[] = "# braxol --unix starts its next run here from the lines below.";
 const char RECORD_SETTING[] = "# setting ";
 const char RECORD_FILE[] = "# file ";
+const char RECORD_LEFT[] = "# left ";
 const char RECORD_END[] = "# end";
 
 struct SettingKey {
@@ -156,6 +158,32 @@ void add_answer(UnixRecall *recall, const char *name, std::int16_t disposition)
     recall->answers[recall->answers.size++] = {at, disposition};
 }
 
+// Adds to recall's built names the file's base name (up to its last '.')
+// followed by suffix; the run ends for want of memory.
+void add_built(UnixRecall *recall, const char *name, const char *suffix)
+{
+    const char *dot = std::strrchr(name, '.');
+    std::size_t len = dot != nullptr ? static_cast<std::size_t>(dot - name) : std::strlen(name);
+    std::size_t suffix_len = std::strlen(suffix);
+    if (len + suffix_len >= UNIX_NAME_SIZE)
+        len = UNIX_NAME_SIZE - 1 - suffix_len;
+    if (!recall->built.reserve(recall->built.size + len + suffix_len + 1))
+        gen_fail("MALLOC ERROR\n", EXIT_NAME_MEMORY);
+    std::memcpy(recall->built.data + recall->built.size, name, len);
+    std::memcpy(recall->built.data + recall->built.size + len, suffix, suffix_len + 1);
+    recall->built.size += len + suffix_len + 1;
+}
+
+// What the makefile built from a file of that disposition.
+void add_products(UnixRecall *recall, const char *name, std::int16_t disposition)
+{
+    if (disposition == ExeProgram)
+        add_built(recall, name, "");
+    if (disposition == ExeProgram || disposition == ProjectLibrary)
+        for (const char *suffix : UNIX_OBJECT_SUFFIXES)
+            add_built(recall, name, suffix);
+}
+
 // One pass over a makefile: the first line, the checksum of the rest, and
 // the record lines as they come.
 constexpr std::size_t LINE_MAX = 2048;  // a whole record line: a quoted setting or file name, escaped
@@ -216,10 +244,20 @@ void record_line(Reader &r)
                 r.bad = true;
                 return;
             }
-            if (r.recall != nullptr)
+            if (r.recall != nullptr) {
                 add_answer(r.recall, value, w.disposition);
+                add_products(r.recall, value, w.disposition);
+            }
             return;
         }
+    } else if (std::strncmp(r.line, RECORD_LEFT, sizeof RECORD_LEFT - 1) == 0) {
+        if (!read_record_value(r.line + sizeof RECORD_LEFT - 1, value, UNIX_NAME_SIZE) || value[0] == '\0') {
+            r.bad = true;
+            return;
+        }
+        if (r.recall != nullptr && !r.recall->built.append(value, std::strlen(value) + 1))
+            gen_fail("MALLOC ERROR\n", EXIT_NAME_MEMORY);
+        return;
     }
     r.bad = true;
 }
@@ -350,7 +388,7 @@ void gen_unix_write_first_line(MakeOutput *output)
     gen_write(output, line);
 }
 
-void gen_unix_write_record(const MakeJob *job, MakeOutput *output)
+void gen_unix_write_record(const MakeJob *job, const Grow<char> *left, MakeOutput *output)
 {
     gen_write(output, "\n");
     gen_write(output, RECORD_START);
@@ -370,6 +408,10 @@ void gen_unix_write_record(const MakeJob *job, MakeOutput *output)
             gen_write(output, " ");
             write_record_value(output, gen_open_name(p));
         }
+    }
+    for (std::size_t at = 0; left != nullptr && at < left->size; at += std::strlen(left->data + at) + 1) {
+        gen_write(output, RECORD_LEFT);
+        write_record_value(output, left->data + at);
     }
     gen_write(output, RECORD_END);
     gen_write(output, "\n");
@@ -391,8 +433,14 @@ void gen_unix_recall(UnixRecall *recall, MakeSettings *settings, bool from_defau
 {
     gen_unix_forget(recall);
     const char *name = gen_unix_makefile_here();
-    if (from_defaults || name == nullptr || gen_unix_read_back(name, recall) != ExistingMakefile::OURS)
+    if (name == nullptr || gen_unix_read_back(name, recall) != ExistingMakefile::OURS)
         return;
+    if (from_defaults) {
+        // Only what that makefile built is kept, for the new one's clean.
+        recall->names.release();
+        recall->answers.release();
+        return;
+    }
     *settings = recall->settings;
 }
 
@@ -414,4 +462,5 @@ void gen_unix_forget(UnixRecall *recall)
 {
     recall->names.release();
     recall->answers.release();
+    recall->built.release();
 }

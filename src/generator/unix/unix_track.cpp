@@ -28,12 +28,14 @@
 #include "generator/makefile_bytes.h"
 #include "generator/state.h"
 #include "generator/unix/unix_targets.h"
+#include "generator/unix/unix_watch.h"
 
 namespace {
 
 // What an assignment gives when its command changed, and when it did not.
 const char CHANGED[] = ".PHONY";
 const char UNCHANGED[] = ".braxol.unchanged";
+const char DEPS_FILE[] = ".braxol.deps";  // the compilers' lists as make reads them
 
 struct Tracked {
     const char *record;
@@ -135,13 +137,29 @@ void gen_unix_track_write_rules(const MakeJob *job, MakeOutput *output)
         }
         gen_write(output, "\n");
     });
-    gen_write(output, "\n-include ");
-    write_names(job, output, ".d");
-    gen_write(output, "\n\n");
+    // cc writes a blank in a name as "\ ", which BSD make cannot read: the
+    // lists are read back through one file with such names taken out (the
+    // message about each such header was given when the closure found it).
+    gen_write(output, "\nBRAXOL_DEPS      != for d in");
+    char name[UNIX_NAME_SIZE];
+    for (const FileNode *p = job->inventory; p != nullptr; p = p->next) {
+        if (!gen_compiled(p->disposition))
+            continue;
+        gen_unix_target_name(p, ".d", name);
+        gen_write(output, " ");
+        gen_unix_write_assigned_word(output, name);
+    }
+    for (const char *text : {"; do [ ! -f \"$$d\" ] || sed -e 's/[^ ]*\\\\ [^ ]*//g' <\"$$d\"; done >", DEPS_FILE,
+                             "; echo ", DEPS_FILE, "\n-include $(BRAXOL_DEPS)\n\n"})
+        gen_write(output, text);
 }
 
 void gen_unix_track_write_records(const MakeJob *job, MakeOutput *output)
 {
+    if (compiles(job)) {
+        gen_write(output, " ");
+        gen_write(output, DEPS_FILE);
+    }
     each_record(job, [output](const Tracked &tracked) {
         gen_write(output, " ");
         gen_write(output, tracked.record);

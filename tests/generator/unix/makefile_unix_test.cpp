@@ -118,8 +118,8 @@ const UnixCase CASES[] = {
      "b: b.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o b b.o $(LINK_SUFFIX) $(LDLIBS)\n\n"
      "a.o: a.c x.h y.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o a.o a.c\n\n"
      "b.o: b.c\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o b.o b.c\n\n"
-     "a.o b.o: .braxol.compile\n$(BRAXOL_COMPILE): a.o b.o\na b: .braxol.link\n$(BRAXOL_LINK): a b\n\n-include a.d b.d\n\n"
-     "clean:\n\trm -f a b a.o b.o a.d b.d .braxol.compile .braxol.link\n", {}, {}},
+     "a.o b.o: .braxol.compile\n$(BRAXOL_COMPILE): a.o b.o\na b: .braxol.link\n$(BRAXOL_LINK): a b\n\nBRAXOL_DEPS      != for d in 'a.d' 'b.d'; do [ ! -f \"$$d\" ] || sed -e 's/[^ ]*\\\\ [^ ]*//g' <\"$$d\"; done >.braxol.deps; echo .braxol.deps\n-include $(BRAXOL_DEPS)\n\n"
+     "clean:\n\trm -f a b a.o b.o a.d b.d .braxol.deps .braxol.compile .braxol.link\n", {}, {}},
     {"library only",
      {{"m.c", "#include \"m.h\"\n"}, {"m.h", ""}, {"n.c", ""}},
      {LIB, LIB},
@@ -131,8 +131,8 @@ const UnixCase CASES[] = {
      "n.o: n.c\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o n.o n.c\n\n"
      "$(PROJECT_LIBRARY): m.o n.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) m.o n.o $(LIBRARIAN_SUFFIX)\n\n"
      "m.o n.o: .braxol.compile\n$(BRAXOL_COMPILE): m.o n.o\n"
-     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY)\n\n-include m.d n.d\n\n"
-     "clean:\n\trm -f m.o n.o m.d n.d $(PROJECT_LIBRARY) .braxol.compile .braxol.archive\n", {}, {}},
+     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY)\n\nBRAXOL_DEPS      != for d in 'm.d' 'n.d'; do [ ! -f \"$$d\" ] || sed -e 's/[^ ]*\\\\ [^ ]*//g' <\"$$d\"; done >.braxol.deps; echo .braxol.deps\n-include $(BRAXOL_DEPS)\n\n"
+     "clean:\n\trm -f m.o n.o m.d n.d $(PROJECT_LIBRARY) .braxol.deps .braxol.compile .braxol.archive\n", {}, {}},
     {"programs and library members, names as on disk",
      {{"Main.c", "#include \"util.h\"\n"}, {"util.c", "#include \"util.h\"\n"}, {"util.h", ""}, {"zz.c", ""}},
      {EXE, LIB, IGN},
@@ -148,8 +148,8 @@ const UnixCase CASES[] = {
      "util.o: util.c util.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o util.o util.c\n\n"
      "$(PROJECT_LIBRARY): util.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) util.o $(LIBRARIAN_SUFFIX)\n\n"
      "Main.o util.o: .braxol.compile\n$(BRAXOL_COMPILE): Main.o util.o\nMain: .braxol.link\n$(BRAXOL_LINK): Main\n"
-     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) Main\n\n-include Main.d util.d\n\n"
-     "clean:\n\trm -f Main Main.o util.o Main.d util.d $(PROJECT_LIBRARY) .braxol.compile .braxol.link .braxol.archive\n", {}, {}},
+     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) Main\n\nBRAXOL_DEPS      != for d in 'Main.d' 'util.d'; do [ ! -f \"$$d\" ] || sed -e 's/[^ ]*\\\\ [^ ]*//g' <\"$$d\"; done >.braxol.deps; echo .braxol.deps\n-include $(BRAXOL_DEPS)\n\n"
+     "clean:\n\trm -f Main Main.o util.o Main.d util.d $(PROJECT_LIBRARY) .braxol.deps .braxol.compile .braxol.link .braxol.archive\n", {}, {}},
     {"nothing chosen",
      {{"a.c", ""}, {"b.h", ""}},
      {IGN, IGN},
@@ -173,8 +173,8 @@ const UnixCase CASES[] = {
      "y.o: y.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o y.o -x c y.h\n\n"
      "$(PROJECT_LIBRARY): y.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) y.o $(LIBRARIAN_SUFFIX)\n\n"
      "TOOL.o y.o: .braxol.compile\n$(BRAXOL_COMPILE): TOOL.o y.o\nTOOL: .braxol.link\n$(BRAXOL_LINK): TOOL\n"
-     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) TOOL\n\n-include TOOL.d y.d\n\n"
-     "clean:\n\trm -f TOOL TOOL.o y.o TOOL.d y.d $(PROJECT_LIBRARY) .braxol.compile .braxol.link .braxol.archive\n", {}, {}},
+     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) TOOL\n\nBRAXOL_DEPS      != for d in 'TOOL.d' 'y.d'; do [ ! -f \"$$d\" ] || sed -e 's/[^ ]*\\\\ [^ ]*//g' <\"$$d\"; done >.braxol.deps; echo .braxol.deps\n-include $(BRAXOL_DEPS)\n\n"
+     "clean:\n\trm -f TOOL TOOL.o y.o TOOL.d y.d $(PROJECT_LIBRARY) .braxol.deps .braxol.compile .braxol.link .braxol.archive\n", {}, {}},
     {"names each make reads alike are written so; '$', blanks and a '%' in a target are refused",
      {{"a#b.c", "#include \"d%.h\"\n#include \"e f.h\"\n#include \"g$.h\"\n"}, {"d%.h", ""}, {"e f.h", ""},
       {"g$.h", ""}, {"it's.c", ""}, {"a$b.c", ""}, {"p%q.c", ""}, {"r%s.h", ""}},
@@ -192,8 +192,8 @@ const UnixCase CASES[] = {
      "$(PROJECT_LIBRARY): it's.o\n\trm -f $(PROJECT_LIBRARY)\n"
      "\t$(LIBRARIAN_PREFIX) 'it'\\''s.o' $(LIBRARIAN_SUFFIX)\n\n"
      "a\\#b.o it's.o: .braxol.compile\n$(BRAXOL_COMPILE): a\\#b.o it's.o\na\\#b: .braxol.link\n$(BRAXOL_LINK): a\\#b\n"
-     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) a\\#b\n\n-include a\\#b.d it's.d\n\n"
-     "clean:\n\trm -f 'a#b' 'a#b.o' 'it'\\''s.o' 'a#b.d' 'it'\\''s.d' $(PROJECT_LIBRARY) .braxol.compile .braxol.link .braxol.archive\n",
+     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) a\\#b\n\nBRAXOL_DEPS      != for d in 'a\\#b.d' 'it'\\''s.d'; do [ ! -f \"$$d\" ] || sed -e 's/[^ ]*\\\\ [^ ]*//g' <\"$$d\"; done >.braxol.deps; echo .braxol.deps\n-include $(BRAXOL_DEPS)\n\n"
+     "clean:\n\trm -f 'a#b' 'a#b.o' 'it'\\''s.o' 'a#b.d' 'it'\\''s.d' $(PROJECT_LIBRARY) .braxol.deps .braxol.compile .braxol.link .braxol.archive\n",
      {"e f.h has an unusable name (BSD make cannot read a blank in a name), ignored",
       "g$.h has an unusable name (BSD make cannot read a $ in a name), ignored",
       "a$b.c has an unusable name (BSD make cannot read a $ in a name), ignored",
@@ -217,8 +217,8 @@ const UnixCase CASES[] = {
      "$(PROJECT_LIBRARY): -x'.o\n\trm -f $(PROJECT_LIBRARY)\n"
      "\t$(LIBRARIAN_PREFIX) ./'-x'\\''.o' $(LIBRARIAN_SUFFIX)\n\n"
      "-rf.o -x'.o: .braxol.compile\n$(BRAXOL_COMPILE): -rf.o -x'.o\n-rf: .braxol.link\n$(BRAXOL_LINK): -rf\n"
-     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) -rf\n\n-include -rf.d -x'.d\n\n"
-     "clean:\n\trm -f ./-rf ./-rf.o ./'-x'\\''.o' ./-rf.d ./'-x'\\''.d' $(PROJECT_LIBRARY) .braxol.compile .braxol.link .braxol.archive\n", {}, {}},
+     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) -rf\n\nBRAXOL_DEPS      != for d in '-rf.d' '-x'\\''.d'; do [ ! -f \"$$d\" ] || sed -e 's/[^ ]*\\\\ [^ ]*//g' <\"$$d\"; done >.braxol.deps; echo .braxol.deps\n-include $(BRAXOL_DEPS)\n\n"
+     "clean:\n\trm -f ./-rf ./-rf.o ./'-x'\\''.o' ./-rf.d ./'-x'\\''.d' $(PROJECT_LIBRARY) .braxol.deps .braxol.compile .braxol.link .braxol.archive\n", {}, {}},
     {"programs named as the makefile's own targets or as the files make reads",
      {{"all.c", ""}, {"clean.c", ""}, {"define.c", ""}, {"GNUmakefile.c", ""}, {"install.c", ""},
       {"Makefile.c", ""}, {"ok.c", ""}, {"uninstall.c", ""}},
@@ -231,8 +231,8 @@ const UnixCase CASES[] = {
      "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/ok\n\n"
      "ok: ok.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o ok ok.o $(LINK_SUFFIX) $(LDLIBS)\n\n"
      "ok.o: ok.c\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o ok.o ok.c\n\n"
-     "ok.o: .braxol.compile\n$(BRAXOL_COMPILE): ok.o\nok: .braxol.link\n$(BRAXOL_LINK): ok\n\n-include ok.d\n\n"
-     "clean:\n\trm -f ok ok.o ok.d .braxol.compile .braxol.link\n",
+     "ok.o: .braxol.compile\n$(BRAXOL_COMPILE): ok.o\nok: .braxol.link\n$(BRAXOL_LINK): ok\n\nBRAXOL_DEPS      != for d in 'ok.d'; do [ ! -f \"$$d\" ] || sed -e 's/[^ ]*\\\\ [^ ]*//g' <\"$$d\"; done >.braxol.deps; echo .braxol.deps\n-include $(BRAXOL_DEPS)\n\n"
+     "clean:\n\trm -f ok ok.o ok.d .braxol.deps .braxol.compile .braxol.link\n",
      {},
      {"all.c: target all is taken, ignored", "clean.c: target clean is taken, ignored",
       "define.c: target define is taken, ignored", "GNUmakefile.c: target GNUmakefile is taken, ignored",
@@ -248,8 +248,8 @@ const UnixCase CASES[] = {
      "x.o: x.c\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o x.o x.c\n\n"
      "$(PROJECT_LIBRARY): x.o\n\trm -f $(PROJECT_LIBRARY)\n\t$(LIBRARIAN_PREFIX) x.o $(LIBRARIAN_SUFFIX)\n\n"
      "x.o: .braxol.compile\n$(BRAXOL_COMPILE): x.o\n"
-     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY)\n\n-include x.d\n\n"
-     "clean:\n\trm -f x.o x.d $(PROJECT_LIBRARY) .braxol.compile .braxol.archive\n",
+     "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY)\n\nBRAXOL_DEPS      != for d in 'x.d'; do [ ! -f \"$$d\" ] || sed -e 's/[^ ]*\\\\ [^ ]*//g' <\"$$d\"; done >.braxol.deps; echo .braxol.deps\n-include $(BRAXOL_DEPS)\n\n"
+     "clean:\n\trm -f x.o x.d $(PROJECT_LIBRARY) .braxol.deps .braxol.compile .braxol.archive\n",
      {},
      {"libproject.a.c: target libproject.a is taken, ignored", "x.h: target x.o is taken, ignored",
       "x.o.c: target x.o is taken, ignored", "y.h.c: target y.h is taken, ignored"}},
@@ -266,8 +266,8 @@ const UnixCase CASES[] = {
      "\nuninstall:\n\trm -f $(DESTDIR)$(bindir)/ok\n\n"
      "ok: ok.o\n\t$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) -o ok ok.o $(LINK_SUFFIX) $(LDLIBS)\n\n"
      "ok.o: ok.c inc/v.h\n\t$(CC) $(OBJ_OPTIONS) $(DEPFLAGS) $(CPPFLAGS) $(CFLAGS) -o ok.o ok.c\n\n"
-     "ok.o: .braxol.compile\n$(BRAXOL_COMPILE): ok.o\nok: .braxol.link\n$(BRAXOL_LINK): ok\n\n-include ok.d\n\n"
-     "clean:\n\trm -f ok ok.o ok.d .braxol.compile .braxol.link\n",
+     "ok.o: .braxol.compile\n$(BRAXOL_COMPILE): ok.o\nok: .braxol.link\n$(BRAXOL_LINK): ok\n\nBRAXOL_DEPS      != for d in 'ok.d'; do [ ! -f \"$$d\" ] || sed -e 's/[^ ]*\\\\ [^ ]*//g' <\"$$d\"; done >.braxol.deps; echo .braxol.deps\n-include $(BRAXOL_DEPS)\n\n"
+     "clean:\n\trm -f ok ok.o ok.d .braxol.deps .braxol.compile .braxol.link\n",
      {"~t.h has an unusable name (GNU make reads a leading ~ as a home directory), ignored",
       ".POSIX.c has an unusable name (make reads a target starting with . as a special one), ignored",
       "a!b.c has an unusable name (make reads ! | & as operators), ignored",

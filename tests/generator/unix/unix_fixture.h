@@ -24,15 +24,33 @@ inline bool unix_checksum_holds(const std::string &bytes)
 
 inline const char UNIX_RECORD_START[] = "\n# braxol --unix starts its next run here from the lines below.\n";
 
-// The makefile without its first line and its record, once the checksum is
-// checked.
+inline const char UNIX_WATCH_START[] = "# Each make run names on standard error";
+
+// The watch over the directory alone: from its comment to the blank lines
+// after it; empty when there is none.
+inline std::string unix_watch(const std::string &bytes)
+{
+    std::size_t start = bytes.find(UNIX_WATCH_START);
+    if (start == std::string::npos)
+        return "";
+    std::size_t end = bytes.find("\n\n", start);
+    return bytes.substr(start, end == std::string::npos ? std::string::npos : end + 3 - start);
+}
+
+// The makefile without its first line, its watch and its record, once the
+// checksum is checked.
 inline std::string unix_rules(const std::string &bytes)
 {
     EXPECT_TRUE(unix_checksum_holds(bytes)) << bytes;
     std::size_t record = bytes.rfind(UNIX_RECORD_START);
     EXPECT_NE(record, std::string::npos) << bytes;
     std::size_t start = bytes.find('\n') + 1;
-    return bytes.substr(start, record == std::string::npos ? std::string::npos : record - start);
+    std::string rules = bytes.substr(start, record == std::string::npos ? std::string::npos : record - start);
+    std::string watch = unix_watch(rules);
+    EXPECT_FALSE(watch.empty()) << bytes;
+    if (!watch.empty())
+        rules.erase(rules.find(watch), watch.size());
+    return rules;
 }
 
 // The record alone: from its first line to the end.

@@ -11,6 +11,7 @@
 #include "generator/dos/include_scan.h"
 #include "generator/unix/makefile_unix.h"
 #include "generator/unix/unix_deps.h"
+#include "unix_fixture.h"
 
 namespace {
 
@@ -176,7 +177,9 @@ TEST_F(UnixRun, SourcesUpToTheLargestSizeAreReadWhole)
     std::string text = file_bytes("Makefile");
     EXPECT_NE(text.find("\nbig.o: big.c tail.h\n"), std::string::npos) << text.substr(0, 2000);
     EXPECT_NE(text.find("\nedge.o: edge.c edge.h\n"), std::string::npos);
-    EXPECT_EQ(text.find("over.c"), std::string::npos);
+    // Known to the watch, which therefore never calls it new.
+    EXPECT_EQ(unix_rules(text).find("over.c"), std::string::npos);
+    EXPECT_NE(unix_watch(text).find("\t'over.c' \\\n"), std::string::npos);
     EXPECT_EQ(messages_shown(), (std::vector<std::string>{"over.c is too large, ignored",
                                                           "The MAKE rules have been placed in file Makefile."}));
 }

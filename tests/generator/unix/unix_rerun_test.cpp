@@ -141,7 +141,7 @@ void write_ours(const char *name, const MakeSettings &settings, const FileNode *
     gen_unix_write_first_line(&output);
     gen_write(&output, "all:\n");
     const MakeJob job = {&settings, inventory, {}};
-    gen_unix_write_record(&job, &output);
+    gen_unix_write_record(&job, nullptr, &output);
     gen_unix_close_output(&output);
     ASSERT_FALSE(output.failed);
 }
