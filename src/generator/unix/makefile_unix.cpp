@@ -13,6 +13,7 @@
 #include "generator/file_list.h"
 #include "generator/makefile_bytes.h"
 #include "generator/output.h"
+#include "generator/unix/unix_compdb.h"
 #include "generator/unix/unix_deps.h"
 #include "generator/unix/unix_output.h"
 #include "generator/unix/unix_rerun.h"
@@ -239,7 +240,7 @@ void write_clean(const MakeJob *job, MakeOutput *output)
         write_each(job, output, ANY_COMPILED, ".o", true);
         gen_write(output, job->counts.library_used ? " $(PROJECT_LIBRARY)\n" : "\n");
     }
-    gen_write(output, "\n.PHONY: all install uninstall clean\n");
+    gen_write(output, "\n.PHONY: all install uninstall clean compile_commands.json\n");
 }
 
 // No rule of make's own ever runs, since every rule is written out: no
@@ -271,6 +272,7 @@ void write_rules(void *state, const MakeJob *job, MakeOutput *output)
     unix_deps_free(unix->deps);
     unix->deps = nullptr;
     write_library_rule(job, output);
+    gen_unix_write_compdb_target(&unix->compdb, job, output, write_command_name);
     write_clean(job, output);
     write_no_builtin_rules(output);
     gen_write_trailer_lines(output, EOL);
@@ -310,6 +312,7 @@ void close_output(void *, MakeOutput *output) { gen_unix_close_output(output); }
 void place_output(void *state, MakeOutput *output, char *message, std::size_t size)
 {
     gen_unix_place_output(unix_state(state), output, message, size);
+    gen_unix_place_compdb(&unix_state(state)->compdb, message, size);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 
+#include "generator/unix/unix_compdb.h"
 #include "generator/unix/unix_rerun.h"
 
 struct UnixDeps;
@@ -21,6 +22,9 @@ struct UnixState {
     // From the output's opening to its placing: the temporary file's name,
     // empty when there is none.
     char temp[UNIX_TEMP_NAME_SIZE];
+    // From the makefile's target compile_commands.json to the placing of
+    // the file.
+    UnixCompdb compdb;
 };
 
 // A fresh state; the run ends (MALLOC ERROR, the abort) when there is no

@@ -51,7 +51,7 @@ const char UNIX_HEADER[] =
 
 const char UNIX_TRAILER[] =
     "\n"
-    ".PHONY: all install uninstall clean\n"
+    ".PHONY: all install uninstall clean compile_commands.json\n"
     "\n"
     ".SUFFIXES:\n"
     "%: %,v\n"
@@ -233,7 +233,8 @@ TEST_F(UnixMakefile, ByteForByte)
         keys(script + Keys(c.refused.size(), KEY_ESC) + FINISH);
         gen_run(format);
         EXPECT_EQ(headless_keys_left(), 0) << "one answer for each question";
-        EXPECT_EQ(unix_rules(file_bytes("Makefile")), std::string(UNIX_HEADER) + c.body + UNIX_TRAILER);
+        EXPECT_EQ(unix_without_compdb(unix_rules(file_bytes("Makefile"))),
+                  std::string(UNIX_HEADER) + c.body + UNIX_TRAILER);
         std::vector<std::string> shown = messages_shown();
         std::vector<std::string> wanted = c.skipped;
         wanted.insert(wanted.end(), c.refused.begin(), c.refused.end());
