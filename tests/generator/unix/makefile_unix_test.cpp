@@ -171,9 +171,9 @@ const UnixCase CASES[] = {
      "\t$(LIBRARIAN_PREFIX) ./'-x'\\''.o' $(LIBRARIAN_SUFFIX)\n\n"
      "clean:\n\trm -f ./-rf ./-rf.o ./'-x'\\''.o' $(PROJECT_LIBRARY)\n", {}, {}},
     {"programs named as the makefile's own targets or as the files make reads",
-     {{"all.c", ""}, {"clean.c", ""}, {"define.c", ""}, {"GNUmakefile.c", ""}, {"install.c", ""},
-      {"Makefile.c", ""}, {"ok.c", ""}, {"uninstall.c", ""}},
-     {EXE, EXE, EXE, EXE, EXE, EXE, EXE, EXE},
+     {{"all.c", ""}, {"clean.c", ""}, {"compile_commands.json.c", ""}, {"define.c", ""}, {"GNUmakefile.c", ""},
+      {"install.c", ""}, {"Makefile.c", ""}, {"ok.c", ""}, {"uninstall.c", ""}},
+     {EXE, EXE, EXE, EXE, EXE, EXE, EXE, EXE, EXE},
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      0\n\n\n"
      "all: ok\n\n"
      "install: all\n\tmkdir -p $(DESTDIR)$(bindir)\n"
@@ -184,6 +184,7 @@ const UnixCase CASES[] = {
      "clean:\n\trm -f ok ok.o\n",
      {},
      {"all.c: target all is taken, ignored", "clean.c: target clean is taken, ignored",
+      "compile_commands.js on.c: target compile_commands.js on is taken, ignored",  // wrapped in the box
       "define.c: target define is taken, ignored", "GNUmakefile.c: target GNUmakefile is taken, ignored",
       "install.c: target install is taken, ignored", "Makefile.c: target Makefile is taken, ignored",
       "uninstall.c: target uninstall is taken, ignored"}},
