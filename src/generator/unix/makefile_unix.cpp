@@ -311,8 +311,10 @@ void close_output(void *, MakeOutput *output) { gen_unix_close_output(output); }
 
 void place_output(void *state, MakeOutput *output, char *message, std::size_t size)
 {
-    gen_unix_place_output(unix_state(state), output, message, size);
-    gen_unix_place_compdb(&unix_state(state)->compdb, message, size);
+    UnixState *unix = unix_state(state);
+    gen_unix_place_compdb(&unix->compdb);
+    gen_unix_place_output(unix, output, message, size);
+    gen_unix_tell_compdb(&unix->compdb);
 }
 
 }  // namespace

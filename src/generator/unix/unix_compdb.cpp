@@ -427,18 +427,6 @@ bool recorded_crc(std::uint32_t *crc)
     return found;
 }
 
-// What the file there is now: absent, or its checksum.
-void look_at_file(UnixCompdb *compdb)
-{
-    compdb->found = dos_name_exists(COMPDB);
-    compdb->replaceable = !compdb->found;
-    if (!compdb->found || !dos_is_regular(COMPDB))
-        return;
-    std::uint32_t recorded = 0;
-    compdb->replaceable =
-        file_crc(COMPDB, &compdb->found_crc) && recorded_crc(&recorded) && recorded == compdb->found_crc;
-}
-
 // The program make compile_commands.json runs: awk (on bytes, in the C
 // locale) writes the same bytes as write_json, from its arguments: the
 // directory, the count of sources, three words for each (the object and the
@@ -474,28 +462,40 @@ const char AWK_PROGRAM[] =
     "    printf \"%s]\\n\", ((n > 0) ? \"\\n\" : \"\"); exit; }\n"
     "\n";
 
-// Writes the file under a temporary name and renames it into place, or
-// leaves what is there; note gets what the user is to be told, or nothing.
-void place(UnixCompdb *compdb, char *note, std::size_t size)
+// Whether braxol may write over what is there: nothing, or the file whose
+// checksum the makefile make reads here records (braxol wrote it, and it
+// is unchanged). Else note says why it is left alone.
+bool replaceable(UnixCompdb *compdb, bool there)
 {
-    note[0] = '\0';
-    // What is there must still be what the makefile's writing found.
-    std::uint32_t crc = 0;
+    if (!there)
+        return true;
+    std::uint32_t found = 0;
+    std::uint32_t recorded = 0;
+    if (!dos_is_regular(COMPDB))
+        std::snprintf(compdb->note, sizeof compdb->note, "%s is not a plain file and is left alone.", COMPDB);
+    else if (file_crc(COMPDB, &found) && recorded_crc(&recorded) && recorded == found)
+        return true;
+    else
+        std::snprintf(compdb->note, sizeof compdb->note,
+                      "%s is not the one braxol wrote and is left alone: make %s writes it.", COMPDB, COMPDB);
+    return false;
+}
+
+}  // namespace
+
+void gen_unix_place_compdb(UnixCompdb *compdb)
+{
+    if (compdb->settings == nullptr)
+        return;
+    // From the temporary file's creation to its rename, an ending signal
+    // waits: the one name the way out removes is the makefile's.
+    dos_hold_ending_signals(true);
     bool there = dos_name_exists(COMPDB);
-    bool same = there ? compdb->found && compdb->replaceable && dos_is_regular(COMPDB) && file_crc(COMPDB, &crc) &&
-                            crc == compdb->found_crc
-                      : !compdb->found;
-    if (!same) {
-        std::snprintf(note, size,
-                      there && !dos_is_regular(COMPDB)
-                          ? "%s is not a plain file and is left alone."
-                          : "%s is not the one braxol wrote and is left alone: make %s writes it.",
-                      COMPDB, COMPDB);
+    if (!replaceable(compdb, there)) {
+        dos_hold_ending_signals(false);
         return;
     }
-
     char temp[64];
-    dos_hold_ending_signals(true);
     int handle = -1;
     for (int n = 1; n <= TEMP_TRIES && handle < 0; ++n) {
         std::snprintf(temp, sizeof temp, ".braxol-%ld-%d.json.tmp", dos_process_id(), n);
@@ -503,36 +503,36 @@ void place(UnixCompdb *compdb, char *note, std::size_t size)
         if (handle < 0 && errno != EEXIST)
             break;
     }
-    if (handle >= 0)
-        dos_remove_on_exit(temp);
-    dos_hold_ending_signals(false);
-    if (handle < 0)
+    if (handle < 0) {
+        dos_hold_ending_signals(false);
         gen_abort("OPEN ERROR\n");
-
+    }
     Sink sink;
     sink.file = handle;
     write_json(sink, compdb);
-    bool failed = sink.failed || dos_close(handle) != 0;
-    dos_hold_ending_signals(true);
+    bool failed = sink.failed;
+    failed = dos_close(handle) != 0 || failed;
     if (!failed)
         failed = there ? dos_rename(temp, COMPDB) != 0 : dos_rename_new(temp, COMPDB) != 0;
     bool taken = failed && !there && errno == EEXIST;
     if (failed)
         dos_unlink(temp);
-    dos_remove_on_exit(nullptr);
     dos_hold_ending_signals(false);
-    if (failed && !taken) {
+    if (taken) {
+        std::snprintf(compdb->note, sizeof compdb->note, "%s was made while braxol ran and is left alone.", COMPDB);
+    } else if (failed) {
         char text[GEN_MESSAGE_SIZE];
         std::snprintf(text, sizeof text, "WRITE ERROR on %s\r\n", COMPDB);
         gen_fail(text, EXIT_WRITE_ERROR);
     }
-    if (taken)
-        std::snprintf(note, size, "%s was made while braxol ran and is left alone.", COMPDB);
-    else if (compdb->note[0] != '\0')
-        std::snprintf(note, size, "%s", compdb->note);
 }
 
-}  // namespace
+void gen_unix_tell_compdb(const UnixCompdb *compdb)
+{
+    // The name is wider than the message box the final message comes in.
+    if (compdb->settings != nullptr && compdb->note[0] != '\0')
+        dlg_message(compdb->note, DLG_AUTO, DLG_AUTO, DLG_AUTO, NOTE_WIDTH, GEN_MESSAGE_ATTR, win_exploding_frame);
+}
 
 void gen_unix_write_compdb_target(UnixCompdb *compdb, const MakeJob *job, MakeOutput *output,
                                   void (*write_word)(MakeOutput *, const char *))
@@ -543,7 +543,6 @@ void gen_unix_write_compdb_target(UnixCompdb *compdb, const MakeJob *job, MakeOu
     Sink sink;
     write_json(sink, compdb);
     compdb->crc = sink.crc;
-    look_at_file(compdb);
 
     gen_write(output, AWK_PROGRAM);
     char line[sizeof MARK + 64];
@@ -578,17 +577,6 @@ void gen_unix_write_compdb_target(UnixCompdb *compdb, const MakeJob *job, MakeOu
     gen_write(output,
               "\t  \"$$@\" >\"$$tmp\"; then mv -f \"$$tmp\" compile_commands.json; \\\n"
               "\telse rm -f \"$$tmp\"; exit 1; fi\n\n");
-}
-
-void gen_unix_place_compdb(UnixCompdb *compdb, char *, std::size_t)
-{
-    if (compdb->settings == nullptr)
-        return;
-    char note[GEN_MESSAGE_SIZE];
-    place(compdb, note, sizeof note);
-    // The name is wider than the message box the final message comes in.
-    if (note[0] != '\0')
-        dlg_message(note, DLG_AUTO, DLG_AUTO, DLG_AUTO, NOTE_WIDTH, GEN_MESSAGE_ATTR, win_exploding_frame);
 }
 
 void gen_unix_compdb_release(UnixCompdb *compdb) { compdb->words.release(); }

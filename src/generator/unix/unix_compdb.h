@@ -23,18 +23,17 @@ struct MakeJob;
 struct MakeOutput;
 struct MakeSettings;
 
-// Room for the reason a run writes no entries, in the final message.
+// Room for what the user is told of the file.
 constexpr std::size_t UNIX_COMPDB_NOTE_SIZE = 320;
 
 // What the writing of the makefile hands the placing of the file.
 struct UnixCompdb {
     const MakeSettings *settings;  // null until the makefile's target is written
     const FileNode *inventory;
-    std::uint32_t crc;                 // of the file as this run writes it
-    bool replaceable;                  // what is there now is absent or the earlier run's, unchanged
-    std::uint32_t found_crc;           // the CRC-32 of what is there now, when replaceable
-    bool found;                        // there is a file now
-    char note[UNIX_COMPDB_NOTE_SIZE];  // why the file lists no entries, or empty
+    std::uint32_t crc;  // of the file as this run writes it
+    // What the user is to be told of the file: why it lists no entries, or
+    // why it is left alone; empty when nothing.
+    char note[UNIX_COMPDB_NOTE_SIZE];
     // The compile rule's words before "-o", each with its NUL, and the
     // directory: found once, so that both writings are the same bytes and
     // the second needs no memory.
@@ -46,17 +45,20 @@ struct UnixCompdb {
 // The makefile's target compile_commands.json, its comment naming the CRC-32
 // of the file this run writes, each name in its command written by
 // write_word as the compile rules write them; what the placing needs goes
-// into compdb. Called while the earlier makefile is still in place, which
-// tells whether the compile_commands.json there is its run's.
+// into compdb.
 void gen_unix_write_compdb_target(UnixCompdb *compdb, const MakeJob *job, MakeOutput *output,
                                   void (*write_word)(MakeOutput *, const char *));
-// Once the makefile is in place, before the final message (message) is
-// shown: writes compile_commands.json under a temporary name and renames
-// it into place, or leaves the one there alone. What the user is to be told
-// of it (left alone, or no entries and why) comes in a message box of its
-// own, wide enough for the name. A write that fails ends the run with the
-// write error (EXIT_WRITE_ERROR), a file that cannot be created with the
-// open error's abort, as the makefile's do.
-void gen_unix_place_compdb(UnixCompdb *compdb, char *message, std::size_t size);
+// Before the makefile is put in place, while the one make reads here is
+// the earlier run's: writes compile_commands.json under a temporary name
+// and renames it into place, when what is there is nothing or the file that
+// makefile records; otherwise leaves it alone, with a note. A write that
+// fails ends the run with the write error (EXIT_WRITE_ERROR), a file that
+// cannot be created with the open error's abort, as the makefile's do; the
+// earlier makefile and compile_commands.json are then as they were.
+void gen_unix_place_compdb(UnixCompdb *compdb);
+// Once the makefile is in place, before the final message: shows what the
+// user is to be told of the file (left alone, or no entries and why), in a
+// message box of its own, wide enough for the name.
+void gen_unix_tell_compdb(const UnixCompdb *compdb);
 // Lets go of what compdb holds.
 void gen_unix_compdb_release(UnixCompdb *compdb);

@@ -294,21 +294,28 @@ TEST_F(UnixCompdb, WrittenOnlyOverTheOneBraxolWrote)
     }
 }
 
+// A file that cannot be put in place ends the run as the makefile's would,
+// before the makefile is placed: both as they were, no temporary file.
 TEST_F(UnixCompdbDeathTest, AFailedRenameEndsWithTheWriteError)
 {
     put_file("a.c", "");
-    keys(ACCEPT_PANEL + AS_LIBRARY + Keys(4, KEY_ESC));
+    run_answering({ProjectLibrary}, {}, format);
+    const std::string makefile = file_bytes("Makefile");
+    const std::string compdb = file_bytes("compile_commands.json");
+    put_file("b.c", "");
+    gen_reset_state(format);
+    keys(ACCEPT_PANEL + Keys(2, KEY_ENTER) + Keys(4, KEY_ESC));
     EXPECT_EXIT(
         {
-            dos_fail_nth(DosCall::RENAME, 2);  // the makefile's is the first
+            dos_fail_nth(DosCall::RENAME, 1);
             gen_run(format);
         },
         ExitedWithCode(EXIT_WRITE_ERROR), "^WRITE ERROR on compile_commands.json\n$");
-    EXPECT_FALSE(exists("compile_commands.json"));
-    EXPECT_TRUE(exists("Makefile"));
-    EXPECT_TRUE(unix_checksum_holds(file_bytes("Makefile")));
+    EXPECT_EQ(file_bytes("Makefile"), makefile);
+    EXPECT_EQ(file_bytes("compile_commands.json"), compdb);
+    EXPECT_FALSE(exists("Makefile.old"));
     for (const char *name : {".braxol-", ".compile_commands"})
-        EXPECT_EQ(system((std::string("ls -a | grep -q '^") + name + "'").c_str()) != 0, true) << name;
+        EXPECT_NE(system((std::string("ls -a | grep -q '^") + name + "'").c_str()), 0) << name;
 }
 
 }  // namespace

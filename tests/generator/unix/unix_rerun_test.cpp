@@ -411,7 +411,8 @@ TEST_F(UnixRerunDeathTest, EveryOtherEndLeavesTheOldMakefileAndNoTemporaryFile)
          "OPEN ERROR on util.c"},
         {"a full disk", ACCEPT_PANEL + Keys(3, KEY_ENTER), [] { dos_disk_full_after(100); }, EXIT_WRITE_ERROR,
          "^WRITE ERROR on Makefile\n$"},
-        {"the rename refused", ACCEPT_PANEL + Keys(3, KEY_ENTER), [] { dos_fail_nth(DosCall::RENAME, 1); },
+        // compile_commands.json's rename comes first.
+        {"the rename refused", ACCEPT_PANEL + Keys(3, KEY_ENTER), [] { dos_fail_nth(DosCall::RENAME, 2); },
          EXIT_WRITE_ERROR, "^WRITE ERROR on Makefile\n$"},
     };
     for (const EarlyEnd &e : ends) {
