@@ -1,9 +1,10 @@
 // The makefile for make on Unix: its defaults, and its sections in order:
 // braxol's first line, the shared header and macro block with LF ends, make's
 // own variables, the counts, then all, install and uninstall, one rule per
-// program and per object, the archive, clean, .PHONY, the built-in rules
-// cancelled, the shared closing lines and the record a rerun reads. The
-// output itself is unix_output's, the first line and the record unix_rerun's;
+// program and per object, the archive, the compile_commands.json target,
+// clean, .PHONY, the built-in rules cancelled, the shared closing lines and
+// the record a rerun reads. The output itself is unix_output's, the first
+// line and the record unix_rerun's, compile_commands.json unix_compdb's;
 // the format's table at the end hands each of them its part of the run's
 // UnixState (unix_state.h).
 #include "generator/unix/makefile_unix.h"
