@@ -157,7 +157,7 @@ class UnixNames(unittest.TestCase):
                     self.assertNotIn("'it'\\''s.c'", rebuilt, "it's.o does not include the header")
                     self.make(tool, d, "clean")
                     os.utime(os.path.join(d, "d%.h"))
-        self.assertEqual(sorted(os.listdir(d)), sorted([*files, "Makefile"]))
+        self.assertEqual(sorted(os.listdir(d)), sorted([*files, "Makefile", "compile_commands.json"]))
 
 
 def main():

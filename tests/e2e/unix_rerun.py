@@ -119,12 +119,15 @@ class UnixRerun(unittest.TestCase):
         members = subprocess.run(["ar", "t", "libproject.a"], cwd=d, stdout=subprocess.PIPE, check=True)
         self.assertIn(b"extra.o", members.stdout.split())
 
-    def assert_left_alone(self, files, reason):
+    def assert_left_alone(self, files, reason, compdb_left=False):
         run = self.start(files)
         run.answer("MAKE INFORMATION PANEL", "Escape")
         run.answer("SELECT ONE", "Enter")
         for name in ANSWERS:  # each starts on its first answer, as README says
             run.answer(f"INSTRUCTIONS FOR {name}", "Enter")
+        if compdb_left:  # the first run's, which no makefile of braxol's vouches for now
+            shown = run.answer("compile_commands.json is not the one", "Escape")
+            self.assertIn("compile_commands.json is not the one braxol wrote and is left alone", box_text(shown))
         shown = run.answer(("Makefile.1: run", "make -f Makefile.1"), "Escape")
         self.assertEqual(box_text(shown), reason + " The MAKE rules are in Makefile.1: run make -f Makefile.1 Press ESC")
         run.answer("make file by BRAXOL", "Escape")
@@ -132,6 +135,8 @@ class UnixRerun(unittest.TestCase):
         self.assertEqual(run.output("Makefile"), files["Makefile"])
         self.assertNotIn("Makefile.old", os.listdir(run.dir))
         self.assertEqual(temporary_files(run.dir), [])
+        if compdb_left:
+            self.assertEqual(run.output("compile_commands.json"), files["compile_commands.json"])
         self.make(run.dir, "-f", "Makefile.1")
         self.assertTrue(os.access(os.path.join(run.dir, "calc"), os.X_OK))
 
@@ -144,7 +149,7 @@ class UnixRerun(unittest.TestCase):
         first = self.first_run()
         files = self.project_after(first)
         files["Makefile"] = files["Makefile"].replace(b"-DRERUN=1", b"-DRERUN=2")
-        self.assert_left_alone(files, "Makefile was changed since braxol wrote it and is left alone.")
+        self.assert_left_alone(files, "Makefile was changed since braxol wrote it and is left alone.", True)
 
     def rerun_files(self):
         first = self.first_run()

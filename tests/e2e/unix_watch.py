@@ -89,7 +89,7 @@ class UnixWatch(unittest.TestCase):
                 self.assertNotIn("wordcnt", left)
                 self.assertNotIn("wordcnt.o", left)
                 sources = {n for n in demo_files() if n != "wordcnt.c"}
-                self.assertEqual(left, sources | {"Makefile", "Makefile.old"})
+                self.assertEqual(left, sources | {"Makefile", "Makefile.old", "compile_commands.json"})
 
                 # What clean removed is forgotten by the next rerun.
                 again = self.braxol(snapshot(d), [n for n in ANSWERS if n != "wordcnt.c"])

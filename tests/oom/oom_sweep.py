@@ -105,6 +105,9 @@ def normalised(makefile):
     lines = makefile.split(eol)
     if lines and lines[0].startswith(b"# written by braxol --unix"):
         lines[0] = re.sub(rb"crc32 [0-9a-f]{8}", b"crc32 00000000", lines[0])
+        # compile_commands.json's checksum, which the directory's name changes.
+        lines = [re.sub(rb"^(# compile_commands\.json, .* crc32 )[0-9a-f]{8}$", rb"\g<1>00000000", line)
+                 for line in lines]
     return eol.join(re.sub(rb"\d", b"0", line) if line.startswith(b"#-") else line for line in lines)
 
 

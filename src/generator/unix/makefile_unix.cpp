@@ -3,11 +3,12 @@
 // own variables, DEPFLAGS and the command records, the watch over the
 // directory (unix_watch's), the counts, then all, install and uninstall, one
 // rule per program and per object, the archive, each target on its command's
-// record and the .d files read back, clean (with what an earlier makefile
-// left), .PHONY, the built-in rules cancelled, the shared closing lines and
-// the record a rerun reads. The output itself is unix_output's, the first
-// line and the record unix_rerun's, DEPFLAGS and the command records
-// unix_track's;
+// record and the .d files read back, the compile_commands.json target, clean
+// (with what an earlier makefile left), .PHONY, the built-in rules
+// cancelled, the shared closing lines and the record a rerun reads. The
+// output itself is unix_output's, the first line and the record
+// unix_rerun's, DEPFLAGS and the command records unix_track's,
+// compile_commands.json unix_compdb's;
 // the format's table at the end hands each of them its part of the run's
 // UnixState (unix_state.h).
 #include "generator/unix/makefile_unix.h"
@@ -17,6 +18,7 @@
 #include "generator/file_list.h"
 #include "generator/makefile_bytes.h"
 #include "generator/output.h"
+#include "generator/unix/unix_compdb.h"
 #include "generator/unix/unix_deps.h"
 #include "generator/unix/unix_output.h"
 #include "generator/unix/unix_rerun.h"
@@ -257,7 +259,7 @@ void write_clean(const MakeJob *job, const Grow<char> *left, MakeOutput *output)
         gen_unix_track_write_records(job, output);
         gen_write(output, "\n");
     }
-    gen_write(output, "\n.PHONY: all install uninstall clean\n");
+    gen_write(output, "\n.PHONY: all install uninstall clean compile_commands.json\n");
 }
 
 // No rule of make's own ever runs, since every rule is written out: no
@@ -291,6 +293,7 @@ void write_rules(void *state, const MakeJob *job, MakeOutput *output)
     unix->deps = nullptr;
     write_library_rule(job, output);
     gen_unix_track_write_rules(job, output);
+    gen_unix_write_compdb_target(&unix->compdb, job, output, write_command_name);
     Grow<char> left;
     gen_unix_find_left(&unix->recall, job, &left);
     write_clean(job, &left, output);
@@ -333,7 +336,10 @@ void close_output(void *, MakeOutput *output) { gen_unix_close_output(output); }
 
 void place_output(void *state, MakeOutput *output, char *message, std::size_t size)
 {
-    gen_unix_place_output(unix_state(state), output, message, size);
+    UnixState *unix = unix_state(state);
+    gen_unix_place_compdb(&unix->compdb);
+    gen_unix_place_output(unix, output, message, size);
+    gen_unix_tell_compdb(&unix->compdb);
 }
 
 }  // namespace

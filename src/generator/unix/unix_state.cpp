@@ -21,6 +21,7 @@ void gen_unix_release(UnixState *state)
         return;
     gen_unix_forget(&state->recall);
     unix_deps_free(state->deps);
+    gen_unix_compdb_release(&state->compdb);
     state->~UnixState();
     mem_free(state);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 
+#include "generator/unix/unix_compdb.h"
 #include "generator/unix/unix_rerun.h"
 
 struct UnixDeps;
@@ -26,6 +27,9 @@ struct UnixState {
     // From the scan to the final message: the lines it adds, each ended by
     // a line feed (the C++ sources not built); empty when there are none.
     char notes[UNIX_NOTES_SIZE];
+    // From the makefile's target compile_commands.json to the placing of
+    // the file.
+    UnixCompdb compdb;
 };
 
 // A fresh state; the run ends (MALLOC ERROR, the abort) when there is no

@@ -57,7 +57,7 @@ const char SPECIAL[] = "make reads a target starting with . as a special one";
 
 // Targets the makefile writes, and names GNU make cannot take as the first
 // program of all; the names make reads by itself are taken as well.
-const char *const RESERVED[] = {"all", "clean", "define", "install", "undefine", "uninstall"};
+const char *const RESERVED[] = {"all", "clean", "compile_commands.json", "define", "install", "undefine", "uninstall"};
 
 // Two names as shown, each '@' in them doubled, and the words around them.
 constexpr std::size_t MESSAGE_SIZE = 4 * GEN_SHOWN_NAME_MAX + 64;

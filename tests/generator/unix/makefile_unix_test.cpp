@@ -74,7 +74,7 @@ const char UNIX_HEADER[] =
 
 const char UNIX_TRAILER[] =
     "\n"
-    ".PHONY: all install uninstall clean\n"
+    ".PHONY: all install uninstall clean compile_commands.json\n"
     "\n"
     ".SUFFIXES:\n"
     "%: %,v\n"
@@ -220,9 +220,9 @@ const UnixCase CASES[] = {
      "$(PROJECT_LIBRARY): .braxol.archive\n$(BRAXOL_ARCHIVE): $(PROJECT_LIBRARY) -rf\n\nBRAXOL_DEPS      != for d in '-rf.d' '-x'\\''.d'; do [ ! -f \"$$d\" ] || sed -e 's/[^ ]*\\\\ [^ ]*//g' <\"$$d\"; done >.braxol.deps; echo .braxol.deps\n-include $(BRAXOL_DEPS)\n\n"
      "clean:\n\trm -f ./-rf ./-rf.o ./'-x'\\''.o' ./-rf.d ./'-x'\\''.d' $(PROJECT_LIBRARY) .braxol.deps .braxol.compile .braxol.link .braxol.archive\n", {}, {}},
     {"programs named as the makefile's own targets or as the files make reads",
-     {{"all.c", ""}, {"clean.c", ""}, {"define.c", ""}, {"GNUmakefile.c", ""}, {"install.c", ""},
-      {"Makefile.c", ""}, {"ok.c", ""}, {"uninstall.c", ""}},
-     {EXE, EXE, EXE, EXE, EXE, EXE, EXE, EXE},
+     {{"all.c", ""}, {"clean.c", ""}, {"compile_commands.json.c", ""}, {"define.c", ""}, {"GNUmakefile.c", ""},
+      {"install.c", ""}, {"Makefile.c", ""}, {"ok.c", ""}, {"uninstall.c", ""}},
+     {EXE, EXE, EXE, EXE, EXE, EXE, EXE, EXE, EXE},
      RECORDS COMPILE_RECORD LINK_RECORD "\n\n"
      "# NUMBER OF EXE FILES:      1\n# NUMBER OF OBJ FILES:      0\n\n\n"
      "all: ok\n\n"
@@ -235,6 +235,7 @@ const UnixCase CASES[] = {
      "clean:\n\trm -f ok ok.o ok.d .braxol.deps .braxol.compile .braxol.link\n",
      {},
      {"all.c: target all is taken, ignored", "clean.c: target clean is taken, ignored",
+      "compile_commands.js on.c: target compile_commands.js on is taken, ignored",  // wrapped in the box
       "define.c: target define is taken, ignored", "GNUmakefile.c: target GNUmakefile is taken, ignored",
       "install.c: target install is taken, ignored", "Makefile.c: target Makefile is taken, ignored",
       "uninstall.c: target uninstall is taken, ignored"}},
@@ -299,7 +300,8 @@ TEST_F(UnixMakefile, ByteForByte)
         keys(script + Keys(c.refused.size(), KEY_ESC) + FINISH);
         gen_run(format);
         EXPECT_EQ(headless_keys_left(), 0) << "one answer for each question";
-        EXPECT_EQ(unix_rules(file_bytes("Makefile")), std::string(UNIX_HEADER) + c.body + UNIX_TRAILER);
+        EXPECT_EQ(unix_without_compdb(unix_rules(file_bytes("Makefile"))),
+                  std::string(UNIX_HEADER) + c.body + UNIX_TRAILER);
         std::vector<std::string> shown = messages_shown();
         std::vector<std::string> wanted = c.skipped;
         wanted.insert(wanted.end(), c.refused.begin(), c.refused.end());

@@ -59,3 +59,16 @@ inline std::string unix_record(const std::string &bytes)
     std::size_t record = bytes.rfind(UNIX_RECORD_START);
     return record == std::string::npos ? "" : bytes.substr(record + 1);
 }
+
+// The rules without the compile_commands.json target and its program, which
+// the compile_commands.json tests check on their own.
+inline std::string unix_without_compdb(const std::string &rules)
+{
+    std::size_t start = rules.find("# The program that make compile_commands.json runs with awk.\n");
+    const char end_text[] = "\telse rm -f \"$$tmp\"; exit 1; fi\n\n";
+    std::size_t end = rules.find(end_text, start);
+    EXPECT_NE(end, std::string::npos) << rules;
+    if (start == std::string::npos || end == std::string::npos)
+        return rules;
+    return rules.substr(0, start) + rules.substr(end + sizeof end_text - 1);
+}

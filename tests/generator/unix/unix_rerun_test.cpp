@@ -272,6 +272,7 @@ TEST_F(UnixRerun, ARerunStartsFromTheLastRunAndKeepsItsMakefileAsOld)
 {
     first_run();
     const std::string first = file_bytes("Makefile");
+    const std::string compdb = file_bytes("compile_commands.json");
     put_file("added.c", "");
     // Only Esc, Enter and Enter at each question.
     keys(ACCEPT_PANEL + Keys(4, KEY_ENTER) + FINISH);
@@ -368,16 +369,21 @@ TEST_F(UnixRerun, AMakefileFromElsewhereOrEditedIsNeverReadNorWrittenOver)
         put_file("Makefile", c.bytes);
         gen_reset_state(format);
         tap.shots.clear();
-        keys(ACCEPT_PANEL + Keys(3, KEY_ENTER) + FINISH);
+        std::string compdb = file_bytes("compile_commands.json");
+        keys(ACCEPT_PANEL + Keys(3, KEY_ENTER) + Keys{KEY_ESC} + FINISH);
         gen_run(format);
         EXPECT_EQ(file_bytes("Makefile"), c.bytes);
+        // The first run's compile_commands.json, which no makefile of braxol's vouches for now.
+        EXPECT_EQ(file_bytes("compile_commands.json"), compdb);
         EXPECT_STREQ(run_state.settings.obj_options, unix_default_settings.obj_options);
         using Start = std::pair<std::string, int>;
         EXPECT_EQ(question_starts(), (std::vector<Start>{{"main.c", 2}, {"notes.c", 1}, {"util.c", 1}}));
         EXPECT_TRUE(unix_checksum_holds(file_bytes("Makefile.1")));
         EXPECT_EQ(messages_shown(),
-                  std::vector<std::string>{std::string(c.reason) +
-                                           " The MAKE rules are in Makefile.1: run make -f Makefile.1"});
+                  (std::vector<std::string>{"compile_commands.json is not the one braxol wrote and is left alone: make "
+                                            "compile_commands.json writes it.",
+                                            std::string(c.reason) +
+                                                " The MAKE rules are in Makefile.1: run make -f Makefile.1"}));
         EXPECT_FALSE(exists("Makefile.old"));
         EXPECT_TRUE(temp_files().empty());
         std::remove("Makefile.1");
@@ -424,7 +430,8 @@ TEST_F(UnixRerunDeathTest, EveryOtherEndLeavesTheOldMakefileAndNoTemporaryFile)
          "OPEN ERROR on util.c"},
         {"a full disk", ACCEPT_PANEL + Keys(3, KEY_ENTER), [] { dos_disk_full_after(100); }, EXIT_WRITE_ERROR,
          "^WRITE ERROR on Makefile\n$"},
-        {"the rename refused", ACCEPT_PANEL + Keys(3, KEY_ENTER), [] { dos_fail_nth(DosCall::RENAME, 1); },
+        // compile_commands.json's rename comes first.
+        {"the rename refused", ACCEPT_PANEL + Keys(3, KEY_ENTER), [] { dos_fail_nth(DosCall::RENAME, 2); },
          EXIT_WRITE_ERROR, "^WRITE ERROR on Makefile\n$"},
     };
     for (const EarlyEnd &e : ends) {
@@ -451,6 +458,7 @@ TEST_F(UnixRerun, EveryFailedAllocationOfARerunEndsWellAndLosesNothing)
 {
     first_run();
     const std::string first = file_bytes("Makefile");
+    const std::string compdb = file_bytes("compile_commands.json");
     put_file("added.c", "");
     const Keys script = ACCEPT_PANEL + Keys(4, KEY_ENTER) + FINISH;
     keys(script);
@@ -466,6 +474,7 @@ TEST_F(UnixRerun, EveryFailedAllocationOfARerunEndsWellAndLosesNothing)
     for (long n = 1; n <= total; ++n) {
         SCOPED_TRACE(testing::Message() << "allocation " << n << " of " << total);
         put_file("Makefile", first);
+        put_file("compile_commands.json", compdb);
         std::remove("Makefile.old");
         auto [status, err] = run_in_child_failing(&gen_unix_format, n, script);
         EXPECT_TRUE(temp_files().empty());

@@ -234,7 +234,10 @@ TEST_F(UnixWatch, ARerunKeepsWhatARemovedSourceBuiltForCleanEvenFromTheDefaults)
         gen_run(&gen_unix_format, from_defaults);
         gen_reset_state(&gen_unix_format);
         std::string made = file_bytes("Makefile");
-        EXPECT_NE(unix_rules(made).find("\nclean:\n\trm -f main main.o main.d tool tool.o .braxol.deps .braxol.compile .braxol.link\n"), std::string::npos) << made;
+        EXPECT_NE(unix_rules(made).find(
+                      "\nclean:\n\trm -f main main.o main.d tool tool.o .braxol.deps .braxol.compile .braxol.link\n"),
+                  std::string::npos)
+            << made;
         EXPECT_NE(unix_record(made).find("# left \"tool\"\n# left \"tool.o\"\n# end\n"), std::string::npos);
     }
 
@@ -244,7 +247,9 @@ TEST_F(UnixWatch, ARerunKeepsWhatARemovedSourceBuiltForCleanEvenFromTheDefaults)
     keys(ACCEPT_PANEL + AS_LIBRARY + FINISH);
     gen_run(&gen_unix_format);
     std::string made = file_bytes("Makefile");
-    EXPECT_NE(unix_rules(made).find("\nclean:\n\trm -f main main.o main.d .braxol.deps .braxol.compile .braxol.link\n"), std::string::npos) << made;
+    EXPECT_NE(unix_rules(made).find("\nclean:\n\trm -f main main.o main.d .braxol.deps .braxol.compile .braxol.link\n"),
+              std::string::npos)
+        << made;
     EXPECT_EQ(unix_record(made).find("# left"), std::string::npos);
 }
 
