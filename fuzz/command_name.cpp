@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(sh_reads_one_word(command, &word));
     check(word == (name[0] == '-' ? "./" + name : name));
     check(word[0] != '-');
-    if (!gen_unix_unusable_name(name.c_str()))
+    if (gen_unix_name_refusal(name.c_str(), true) == nullptr)
         check(g_written.find_first_of("\n\r") == std::string::npos);
     return 0;
 }
