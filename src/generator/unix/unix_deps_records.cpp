@@ -171,9 +171,11 @@ Opened unreadable(Builder &b, const char *shown)
 }
 
 // The file at path (normalized): the table's entry, made and read when it is
-// new. A candidate that cannot be read is an error; an included name is
-// missing where cc finds no file, and an error where it finds one that
-// cannot be read.
+// new. A candidate that cannot be read is an error. An included name that
+// leads to no readable regular file (nothing there, a loop of links, a name
+// too long, a device, a file of /proc or /sys, no read permission) is a
+// header cc would not find: braxol reads include lines under any #if, and
+// cc, where it does include such a name, stops with its own message.
 Opened open_file(Builder &b, const char *path, const char *shown, bool candidate, std::uint32_t *file)
 {
     struct stat st;
@@ -182,8 +184,7 @@ Opened open_file(Builder &b, const char *path, const char *shown, bool candidate
         int error = errno;
         if (error == ENOMEM)
             return out_of_memory(b);
-        bool absent = error == ENOENT || error == ENOTDIR || error == EISDIR || error == EINVAL;
-        return !candidate && absent ? MISSING : unreadable(b, shown);
+        return candidate ? unreadable(b, shown) : MISSING;
     }
 
     std::uint32_t *at = file_slot(b, st.st_dev, st.st_ino);
@@ -204,9 +205,7 @@ Opened open_file(Builder &b, const char *path, const char *shown, bool candidate
     if (len < 0) {
         if (error == ENOMEM)
             return out_of_memory(b);
-        if (!candidate && (error == EAGAIN || error == EWOULDBLOCK))
-            return MISSING;  // a read that would wait: nothing a compiler could use
-        return unreadable(b, shown);
+        return candidate ? unreadable(b, shown) : MISSING;
     }
     const char *text = b.text.data;
     std::size_t size = static_cast<std::size_t>(len);

@@ -342,16 +342,16 @@ TEST_F(UnixMakefile, IncludeDirectoriesAndHeadersIncludedOnlyByHeaders)
     EXPECT_NE(made.find("\nlbaselib.o: lbaselib.c lauxlib.h lua.h luaconf.h\n"), std::string::npos) << made;
 }
 
-using UnixMakefileDeathTest = UnixMakefile;
-
-// A header that exists and cannot be read would leave the rules without it.
-TEST_F(UnixMakefileDeathTest, AHeaderThatCannotBeReadEndsWithOpenError)
+// An include that leads to no readable file (here a loop of links, which
+// the directory's list leaves out) is one cc would not find: the run goes on.
+TEST_F(UnixMakefile, AnIncludeThatCannotBeReadIsLeftOut)
 {
-    put_file("a.c", "#include \"loop.h\"\n");
+    put_file("a.c", "#if 0\n#include \"loop.h\"\n#endif\nint main(void) { return 0; }\n");
     ASSERT_EQ(symlink("loop.h", "loop.h"), 0);
-    keys(ACCEPT_PANEL + Keys{KEY_ESC});
-    EXPECT_EXIT(gen_run(format), ::testing::ExitedWithCode(EXIT_SOURCE_OPEN), "^OPEN ERROR on loop.h\n$");
-    EXPECT_TRUE(exists("a.c"));
+    keys(ACCEPT_PANEL + answer_keys_from_any(ExeProgram) + FINISH);
+    gen_run(format);
+    std::string made = file_bytes("Makefile");
+    EXPECT_NE(made.find("\na.o: a.c\n"), std::string::npos) << made;
 }
 
 TEST_F(UnixMakefile, OutputNameLeavesTheNamesMakeReadsAlone)

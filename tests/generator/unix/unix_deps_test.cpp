@@ -426,22 +426,25 @@ TEST_F(UnixDeps_, ReadsNoMoreThanTheLimitOfOneFile)
     unix_deps_free(deps);
 }
 
-TEST_F(UnixDeps_, AHeaderThatExistsAndCannotBeReadIsAnError)
+// An include line under an #if that cc never takes may name anything: what
+// leads to no readable regular file is a header cc would not find.
+TEST_F(UnixDeps_, AnIncludeThatLeadsToNoReadableFileIsLeftOut)
 {
-    lay({{"main.c", "#include \"a.h\"\n#include \"loop.h\"\n"},
+    const std::string long_name(1100, 'n');
+    lay({{"main.c", "#include \"a.h\"\n#if 0\n#include \"loop.h\"\n#include \"" + long_name +
+                        ".h\"\n#include \"dev.h\"\n#include \"proc.h\"\n#include \"secret.h\"\n#endif\n"},
          {"a.h", ""},
+         {"secret.h", ""},
          {"loop.h", "-> loop2.h"},
-         {"loop2.h", "-> loop.h"}});
+         {"loop2.h", "-> loop.h"},
+         {"dev.h", "-> /dev/null"},
+         {"proc.h", "-> /proc/self/status"}});
+    ASSERT_EQ(chmod("secret.h", 0), 0);  // root reads it all the same
     Outcome out = closure({"main.c"}, "");
-    EXPECT_EQ(out.status, UNIX_DEPS_OPEN_ERROR);
-    EXPECT_EQ(out.failed, "loop.h");
-    if (geteuid() != 0) {  // root reads any file
-        lay({{"secret.h", ""}, {"other.c", "#include \"secret.h\"\n"}});
-        ASSERT_EQ(chmod("secret.h", 0), 0);
-        out = closure({"other.c"}, "");
-        EXPECT_EQ(out.status, UNIX_DEPS_OPEN_ERROR);
-        EXPECT_EQ(out.failed, "secret.h");
-    }
+    EXPECT_EQ(out.status, UNIX_DEPS_OK) << out.failed;
+    EXPECT_TRUE(out.deps == "main.c: a.h\n" || out.deps == "main.c: a.h secret.h\n") << out.deps;
+    // A source of the directory's own list that cannot be read still ends the build.
+    EXPECT_EQ(closure({"loop.h"}, "").status, UNIX_DEPS_OPEN_ERROR);
 }
 
 TEST_F(UnixDeps_, EveryFailingOpenOrReadIsReportedWithItsName)
@@ -451,7 +454,9 @@ TEST_F(UnixDeps_, EveryFailingOpenOrReadIsReportedWithItsName)
          {"inc/b.h", ""},
          {"sub/c.h", ""},
          {"z.c", "#include \"a.h\"\n"}});
-    const std::set<std::string> names = {"main.c", "z.c", "a.h", "inc/b.h", "sub/c.h"};
+    // A header that cannot be opened or read is one cc would not find: only
+    // the sources are reported, and a header's failure leaves it out.
+    const std::set<std::string> names = {"main.c", "z.c"};
     std::set<std::string> reported;
     for (int reads = 0; reads < 2; ++reads) {
         for (long n = 1;; ++n) {
@@ -462,8 +467,10 @@ TEST_F(UnixDeps_, EveryFailingOpenOrReadIsReportedWithItsName)
                 dos_fail_open_nth(n);
             Outcome out = closure({"main.c", "z.c"}, "-Iinc");
             if (out.status == UNIX_DEPS_OK) {
-                EXPECT_EQ(out.deps, "main.c: a.h inc/b.h sub/c.h\nz.c: a.h sub/c.h\n");
-                break;
+                if (out.deps == "main.c: a.h inc/b.h sub/c.h\nz.c: a.h sub/c.h\n")
+                    break;
+                EXPECT_NE(out.deps.find("main.c: "), std::string::npos) << n << out.deps;
+                continue;
             }
             EXPECT_EQ(out.status, UNIX_DEPS_OPEN_ERROR) << n;
             EXPECT_TRUE(names.count(out.failed)) << out.failed;
@@ -584,12 +591,15 @@ TEST_F(UnixDeps_, NamesTheFilesCcNames)
     EXPECT_EQ(out.asked, "lib.c main.c tool.c");
     EXPECT_EQ(out.mains, "main.c");
 
-    // A header that exists and cannot be read stops cc as it stops the closure.
+    // A header that exists and cannot be read stops cc where cc includes it;
+    // the closure, which cannot tell, leaves it out.
     lay({{"bad.c", "#include \"loop.h\"\n"}, {"loop.h", "-> loop.h"}});
     bool ok;
     cc_deps("bad.c", options, &ok);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(closure({"bad.c"}, options.c_str()).failed, "loop.h");
+    Outcome bad = closure({"bad.c"}, options.c_str());
+    EXPECT_EQ(bad.status, UNIX_DEPS_OK);
+    EXPECT_EQ(bad.deps, "");
 }
 
 }  // namespace
