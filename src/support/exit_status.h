@@ -5,6 +5,7 @@
 constexpr int EXIT_DONE = 0;           // a completed run, or QUIT
 constexpr int EXIT_USAGE = 2;          // a command line it cannot act on, or no usable terminal
 constexpr int EXIT_ABORTED = 3;        // the abort message; platform/dos names it EXIT_ABORT
+constexpr int EXIT_BUSY = 93;          // another braxol --unix is working in this directory
 constexpr int EXIT_NO_SOURCES = 94;    // no *.h or *.c file, or an unreadable directory
 constexpr int EXIT_WRITE_ERROR = 95;   // writing or closing the makefile failed
 constexpr int EXIT_SOURCE_OPEN = 96;   // a source cannot be opened or read
@@ -22,6 +23,7 @@ inline constexpr ExitStatus EXIT_STATUSES[] = {
     {EXIT_DONE, "the makefile was written and shown, or QUIT BRAXOL was chosen"},
     {EXIT_USAGE, "a command line it cannot act on, or no usable terminal"},
     {EXIT_ABORTED, "aborted: out of memory, or the makefile cannot be created"},
+    {EXIT_BUSY, "another braxol --unix is working in this directory; nothing was changed"},
     {EXIT_NO_SOURCES, "no *.h or *.c file in the directory, or the directory cannot be read"},
     {EXIT_WRITE_ERROR, "writing or closing the makefile failed"},
     {EXIT_SOURCE_OPEN, "a source file cannot be opened or read"},

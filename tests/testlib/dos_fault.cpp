@@ -100,6 +100,7 @@ int fault_rename(const char *from, const char *to, unsigned flags)
 
 int fault_link(const char *from, const char *to) { return dos_system_ops.link(from, to); }
 int fault_unlink(const char *name) { return dos_system_ops.unlink(name); }
+int fault_flock(int handle, int operation) { return dos_system_ops.flock(handle, operation); }
 
 }  // namespace
 
@@ -121,6 +122,7 @@ const DosOps dos_fault_ops = {
     .rename = fault_rename,
     .link = fault_link,
     .unlink = fault_unlink,
+    .flock = fault_flock,
 };
 
 namespace {

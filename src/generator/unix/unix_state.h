@@ -30,10 +30,14 @@ struct UnixState {
     // From the makefile's target compile_commands.json to the placing of
     // the file.
     UnixCompdb compdb;
+    // From the start to the release: the handle that holds the directory's
+    // lock, so that one run at a time works here; -1 when none is held.
+    int lock = -1;
 };
 
-// A fresh state; the run ends (MALLOC ERROR, the abort) when there is no
-// memory for it.
+// A fresh state, with the directory's lock taken: the run ends (MALLOC
+// ERROR, the abort) when there is no memory for it, and with EXIT_BUSY,
+// changing nothing, while another run holds the lock.
 UnixState *gen_unix_start();
 // Lets go of the state and everything it holds; null is none.
 void gen_unix_release(UnixState *state);

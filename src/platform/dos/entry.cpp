@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -54,6 +55,20 @@ int dos_rename_new(const char *from, const char *to)
 }
 
 int dos_unlink(const char *name) { return dos_ops().unlink(name); }
+
+int dos_lock_directory()
+{
+    int handle = dos_ops().open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (handle < 0)
+        return -1;
+    if (dos_ops().flock(handle, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        dos_ops().close(handle);
+        errno = error;
+        return -1;
+    }
+    return handle;
+}
 
 bool dos_is_regular(const char *name)
 {

@@ -20,6 +20,11 @@ bool dos_is_regular(const char *name);
 // Moves the handle's position to offset bytes from the start: 0, or -1 with
 // errno set.
 int dos_seek(int handle, long offset);
+// Takes the current directory's lock for this process (a lock on the
+// directory itself, which lasts while the handle is open and goes with the
+// process): the handle that holds it; -1 with errno EWOULDBLOCK while
+// another process holds it, or with the error of the call that failed.
+int dos_lock_directory();
 // While held, SIGINT, SIGTERM, SIGHUP and SIGQUIT wait; releasing lets the
 // ones that came meanwhile act. Brackets steps that must not be cut between.
 void dos_hold_ending_signals(bool hold);

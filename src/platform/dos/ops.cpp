@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +30,7 @@ int system_rename(const char *from, const char *to, unsigned flags)
 }
 int system_link(const char *from, const char *to) { return ::link(from, to); }
 int system_unlink(const char *name) { return ::unlink(name); }
+int system_flock(int handle, int operation) { return ::flock(handle, operation); }
 }  // namespace
 
 const DosOps dos_system_ops = {
@@ -49,6 +51,7 @@ const DosOps dos_system_ops = {
     .rename = system_rename,
     .link = system_link,
     .unlink = system_unlink,
+    .flock = system_flock,
 };
 
 namespace {

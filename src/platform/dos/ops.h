@@ -20,7 +20,7 @@
 // dirfd, fstatat and closedir; dos_open_regular through fstatat (on the
 // current directory), statfs, open, fstat and close; the entry operations of platform/dos/entry.h
 // through lseek, rename (flags 0: rename, else renameat2 with those flags),
-// link and unlink.
+// link and unlink; dos_lock_directory through open, flock and close.
 struct DosOps {
     int (*open)(const char *name, int flags, mode_t mode);
     ssize_t (*read)(int handle, void *buffer, std::size_t size);
@@ -39,6 +39,7 @@ struct DosOps {
     int (*rename)(const char *from, const char *to, unsigned flags);
     int (*link)(const char *from, const char *to);
     int (*unlink)(const char *name);
+    int (*flock)(int handle, int operation);
 };
 
 // The table that calls POSIX.
