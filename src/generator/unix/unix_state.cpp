@@ -6,6 +6,7 @@
 
 #include "generator/messages.h"
 #include "generator/unix/unix_deps.h"
+#include "generator/unix/unix_leftovers.h"
 #include "platform/dos/entry.h"
 #include "platform/dos/file.h"
 #include "support/exit_status.h"
@@ -29,6 +30,7 @@ UnixState *gen_unix_start()
             "that one has ended.",
             EXIT_BUSY);
     }
+    gen_unix_remove_leftovers();
     return state;
 }
 

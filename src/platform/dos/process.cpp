@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,13 @@ void dos_eputs(const char *text)
 }
 
 long dos_process_id() { return static_cast<long>(getpid()); }
+
+bool dos_process_exists(long pid)
+{
+    if (pid <= 0 || static_cast<pid_t>(pid) != pid)
+        return false;
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 
 bool dos_remove_on_exit(const char *name)
 {

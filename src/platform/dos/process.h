@@ -15,6 +15,8 @@ constexpr int EXIT_ABORT = 3;
 void dos_eputs(const char *text);
 // The process's number.
 long dos_process_id();
+// Whether a process of that number exists now (it may be another user's).
+bool dos_process_exists(long pid);
 
 // The longest name dos_remove_on_exit keeps, with its terminator.
 constexpr int DOS_REMOVE_NAME_SIZE = 256;
