@@ -433,8 +433,7 @@ TEST_F(UnixRerunDeathTest, EveryOtherEndLeavesTheOldMakefileAndNoTemporaryFile)
         // notes.c built this time, so that both files change; compile_commands.json's
         // rename comes first.
         {"the rename refused", ACCEPT_PANEL + Keys{KEY_ENTER, KEY_HOME, KEY_ENTER, KEY_ENTER},
-         [] { dos_fail_nth(DosCall::RENAME, 2); },
-         EXIT_WRITE_ERROR, "^WRITE ERROR on Makefile\n$"},
+         [] { dos_fail_nth(DosCall::RENAME, 2); }, EXIT_WRITE_ERROR, "^WRITE ERROR on Makefile\n$"},
     };
     for (const EarlyEnd &e : ends) {
         SCOPED_TRACE(e.what);
