@@ -2,7 +2,9 @@
 // directory, and only once it is whole renamed to the makefile make reads
 // (the earlier one of braxol's kept as <name>.old) or, beside a makefile
 // that is not braxol's own or was changed, to the first free Makefile.n.
-// Every other way out removes the temporary file and leaves what was there.
+// When braxol's own makefile in place says the same but for its checksum and
+// date, it stays as it is and the temporary file goes. Every other way out
+// removes the temporary file and leaves what was there.
 #pragma once
 #include <cstddef>
 
@@ -18,8 +20,10 @@ void gen_unix_open_output(UnixState *state, MakeOutput *output);
 // failure in output->failed.
 void gen_unix_close_output(MakeOutput *output);
 // Renames the whole file (state->temp) into place (output->name becomes its
-// name) and composes the final message, state->notes on the lines after
-// what it says of the file; a rename that fails ends the run
+// name), or removes it when the makefile in place is braxol's and the same
+// but for the checksum and date lines ("No change to Makefile."), and
+// composes the final message, state->notes on the lines after what it says
+// of the file; a rename that fails ends the run
 // with the write error, the temporary file removed and the old makefile as
 // it was.
 void gen_unix_place_output(UnixState *state, MakeOutput *output, char *message, std::size_t size);

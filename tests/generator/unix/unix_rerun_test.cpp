@@ -430,9 +430,10 @@ TEST_F(UnixRerunDeathTest, EveryOtherEndLeavesTheOldMakefileAndNoTemporaryFile)
          "OPEN ERROR on util.c"},
         {"a full disk", ACCEPT_PANEL + Keys(3, KEY_ENTER), [] { dos_disk_full_after(100); }, EXIT_WRITE_ERROR,
          "^WRITE ERROR on Makefile\n$"},
-        // compile_commands.json's rename comes first.
-        {"the rename refused", ACCEPT_PANEL + Keys(3, KEY_ENTER), [] { dos_fail_nth(DosCall::RENAME, 2); },
-         EXIT_WRITE_ERROR, "^WRITE ERROR on Makefile\n$"},
+        // notes.c built this time, so that both files change; compile_commands.json's
+        // rename comes first.
+        {"the rename refused", ACCEPT_PANEL + Keys{KEY_ENTER, KEY_HOME, KEY_ENTER, KEY_ENTER},
+         [] { dos_fail_nth(DosCall::RENAME, 2); }, EXIT_WRITE_ERROR, "^WRITE ERROR on Makefile\n$"},
     };
     for (const EarlyEnd &e : ends) {
         SCOPED_TRACE(e.what);
