@@ -3,6 +3,7 @@
 // closing lines.
 #include "generator/makefile_bytes.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -45,8 +46,11 @@ void gen_write(MakeOutput *output, const char *text)
     std::size_t len = std::strlen(text);
     if (len == 0)
         return;
-    if (output->file < 0 || dos_write(output->file, text, len) != static_cast<long>(len))
+    if (output->file < 0 || dos_write(output->file, text, len) != static_cast<long>(len)) {
+        if (!output->failed)
+            output->error = output->file < 0 ? EBADF : errno;
         output->failed = true;
+    }
 }
 
 void gen_write_name(MakeOutput *output, const char *text)

@@ -42,8 +42,11 @@ void gen_close_output(MakeOutput *output)
 {
     if (output->file < 0)
         return;
-    if (dos_close(output->file) != 0)
+    if (dos_close(output->file) != 0) {
+        if (!output->failed)
+            output->error = errno;
         output->failed = true;
+    }
     output->file = -1;
 }
 

@@ -5,7 +5,7 @@ const RunState run_start_state = {
     .settings = {},
     .scan_buffer = nullptr,
     .inventory = nullptr,
-    .output = {.name = "", .file = -1, .failed = false},
+    .output = {.name = "", .file = -1, .failed = false, .error = 0},
     .counts = {.exe_count = 0, .obj_count = 0, .library_used = false},
     .format = nullptr,
     .format_state = nullptr,

@@ -42,6 +42,7 @@ struct MakeOutput {
     char name[OUTPUT_NAME_SIZE];
     int file;     // -1 when not open
     bool failed;  // a write or the close of file failed
+    int error;    // errno of the first failure, when failed
 };
 
 // The counts of the count step, which the rules are written from.

@@ -197,7 +197,7 @@ class UnixRerun(unittest.TestCase):
             run.answer(f"INSTRUCTIONS FOR {name}", "Enter")
         run.answer(("WRITE ERROR on", "Makefile"), "Escape")
         self.assertEqual(run.finish(), 95)
-        self.assertEqual(run.read("stderr"), "WRITE ERROR on Makefile\n")
+        self.assertEqual(run.read("stderr"), "WRITE ERROR on Makefile: it is left as it was (File too large).\n")
         self.assert_old_kept(run, files)
 
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int CALL_KINDS = static_cast<int>(DosCall::RENAME) + 1;
+constexpr int CALL_KINDS = static_cast<int>(DosCall::FSYNC) + 1;
 FaultPlan g_plans[CALL_KINDS];
 long g_room = -1;  // bytes left before the disk is full; -1: no limit
 
@@ -101,6 +101,8 @@ int fault_rename(const char *from, const char *to, unsigned flags)
 int fault_link(const char *from, const char *to) { return dos_system_ops.link(from, to); }
 int fault_unlink(const char *name) { return dos_system_ops.unlink(name); }
 int fault_flock(int handle, int operation) { return dos_system_ops.flock(handle, operation); }
+int fault_fsync(int handle) { return fails(DosCall::FSYNC, EIO) ? -1 : dos_system_ops.fsync(handle); }
+int fault_fchmod(int handle, mode_t mode) { return dos_system_ops.fchmod(handle, mode); }
 
 }  // namespace
 
@@ -123,6 +125,8 @@ const DosOps dos_fault_ops = {
     .link = fault_link,
     .unlink = fault_unlink,
     .flock = fault_flock,
+    .fsync = fault_fsync,
+    .fchmod = fault_fchmod,
 };
 
 namespace {

@@ -22,6 +22,7 @@ enum class DosCall {
     CLOSEDIR,  // EIO
     STATFS,    // EIO
     RENAME,    // rename and renameat2: EACCES
+    FSYNC,     // EIO
 };
 
 // Only the nth call of that kind from now fails; n <= 0: none.

@@ -559,13 +559,14 @@ void gen_unix_place_compdb(UnixCompdb *compdb)
     Sink sink;
     sink.file = handle;
     write_json(sink, compdb);
-    bool failed = sink.failed;
+    bool failed = sink.failed || dos_sync(handle) != 0;  // on the disk before it has its name
     failed = dos_close(handle) != 0 || failed;
     // The same bytes as the file in place: that one stays, its time and all.
     bool same = !failed && there && same_bytes(temp, COMPDB);
     if (!failed && !same)
         failed = there ? dos_rename(temp, COMPDB) != 0 : dos_rename_new(temp, COMPDB) != 0;
-    bool taken = failed && !there && errno == EEXIST;
+    int error = errno;
+    bool taken = failed && !there && error == EEXIST;
     if (failed || same)
         dos_unlink(temp);
     dos_hold_ending_signals(false);
@@ -573,7 +574,7 @@ void gen_unix_place_compdb(UnixCompdb *compdb)
         std::snprintf(compdb->note, sizeof compdb->note, "%s was made while braxol ran and is left alone.", COMPDB);
     } else if (failed) {
         char text[GEN_MESSAGE_SIZE];
-        std::snprintf(text, sizeof text, "WRITE ERROR on %s\r\n", COMPDB);
+        std::snprintf(text, sizeof text, "WRITE ERROR on %s: it is left as it was (%s).", COMPDB, std::strerror(error));
         gen_fail(text, EXIT_WRITE_ERROR);
     }
 }

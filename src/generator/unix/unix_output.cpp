@@ -37,13 +37,22 @@ CurrentMakefile current_makefile()
 }
 
 // Ends the run with the write error, the temporary file removed on the way.
-[[noreturn]] void write_error(const MakeOutput *output)
+// Ends the run with WRITE ERROR: what happened to the makefile (left as it
+// was, or none written) and why. The temporary file goes on the way out.
+[[noreturn]] void write_error(const MakeOutput *output, int error)
 {
     dos_hold_ending_signals(false);
     char message[GEN_MESSAGE_SIZE];
-    gen_compose(message, sizeof message, "WRITE ERROR on %s", output->name);
+    gen_compose(message, sizeof message,
+                dos_name_exists(output->name) ? "WRITE ERROR on %s: it is left as it was"
+                                              : "WRITE ERROR on %s: none was written",
+                output->name);
+    std::size_t used = std::strlen(message);
+    std::snprintf(message + used, sizeof message - used, " (%s).", std::strerror(error));
     gen_fail(message, EXIT_WRITE_ERROR);
 }
+
+[[noreturn]] void write_error(const MakeOutput *output) { write_error(output, errno); }
 
 // The first name prefix + n that is free, n from 1 to LAST_NUMBER.
 bool first_free(char *out, std::size_t size, const char *prefix)
@@ -54,6 +63,46 @@ bool first_free(char *out, std::size_t size, const char *prefix)
             return true;
     }
     return false;
+}
+
+// How the old makefile got its .old name.
+enum class Kept {
+    LINKED,    // a new name beside it: the makefile stays in place
+    REPLACED,  // braxol's own name.old replaced by a link: the makefile stays in place
+    MOVED,     // renamed away (no hard links here): for a moment there is no makefile
+    FAILED,    // errno says why
+};
+
+// Gives the old makefile name the name name.old as well, over an earlier
+// name.old only when braxol wrote that one and it is unchanged, else the
+// first free name.old.n, so that name itself never stands empty; kept gets
+// the name. On a file system without hard links the old makefile is renamed
+// instead (keep_old below), the one moment without a makefile there is.
+Kept keep_old_linked(const char *name, const char *temp, char (&kept)[KEPT_SIZE])
+{
+    std::snprintf(kept, sizeof kept, "%s.old", name);
+    if (dos_name_exists(kept) && gen_unix_examine(kept) == ExistingMakefile::OURS) {
+        char link_name[UNIX_TEMP_NAME_SIZE + 8];
+        std::snprintf(link_name, sizeof link_name, "%s.old", temp);
+        if (dos_link(name, link_name) == 0) {
+            if (dos_rename(link_name, kept) == 0)
+                return Kept::REPLACED;
+            int error = errno;
+            dos_unlink(link_name);
+            errno = error;
+            return Kept::FAILED;
+        }
+    } else {
+        for (long n = 0; n <= LAST_NUMBER; ++n) {
+            if (n > 0 && std::snprintf(kept, sizeof kept, "%s.old.%ld", name, n) >= static_cast<int>(sizeof kept))
+                break;
+            if (dos_link(name, kept) == 0)
+                return Kept::LINKED;
+            if (errno != EEXIST)
+                break;
+        }
+    }
+    return errno == EPERM || errno == EOPNOTSUPP || errno == ENOTSUP || errno == ENOSYS ? Kept::MOVED : Kept::FAILED;
 }
 
 // Moves the old makefile name to name.old, over an earlier name.old only when
@@ -209,9 +258,19 @@ void gen_unix_open_output(UnixState *state, MakeOutput *output)
         dos_remove_on_exit(state->temp);
     else
         state->temp[0] = '\0';
+    int error = errno;
     dos_hold_ending_signals(false);
-    if (handle < 0)
-        gen_abort("OPEN ERROR\n");
+    if (handle < 0) {
+        char text[GEN_MESSAGE_SIZE];
+        std::snprintf(text, sizeof text, "OPEN ERROR: no file can be made in this directory (%s)",
+                      std::strerror(error));
+        gen_abort(text);
+    }
+    // The new makefile keeps the permission bits of the one it replaces (a
+    // read-only one stays read-only), as an editor's save does.
+    long mode = here.kind == ExistingMakefile::OURS ? dos_mode_of(here.name) : -1;
+    if (mode >= 0)
+        dos_set_mode(handle, static_cast<unsigned>(mode));
     output->file = handle;
 }
 
@@ -227,10 +286,15 @@ void gen_unix_close_output(MakeOutput *output)
         char hex[16];
         std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(crc));
         if (n < 0 || dos_seek(output->file, static_cast<long>(UNIX_CHECKSUM_AT)) != 0 ||
-            dos_write(output->file, hex, 8) != 8)
+            dos_write(output->file, hex, 8) != 8 || dos_sync(output->file) != 0) {
+            output->error = errno;
             output->failed = true;
+        }
     }
     gen_close_output(output);
+    // The makefile in place stays as it was; this says so, and why.
+    if (output->failed)
+        write_error(output, output->error);
 }
 
 void gen_unix_place_output(UnixState *state, MakeOutput *output, char *message, std::size_t size)
@@ -247,9 +311,25 @@ void gen_unix_place_output(UnixState *state, MakeOutput *output, char *message, 
         gen_compose(message, size, "No change to %s.", here.name);
     } else if (here.kind == ExistingMakefile::OURS) {
         char kept[KEPT_SIZE];
-        if (!keep_old(here.name, kept))
+        Kept how = keep_old_linked(here.name, temp, kept);
+        if (how == Kept::FAILED)
             write_error(output);
-        if (dos_rename_new(temp, here.name) == 0) {
+        if (how != Kept::MOVED) {
+            // The new one replaces the old in one rename: at every moment the
+            // name holds the one or the other, whole.
+            if (dos_rename(temp, here.name) != 0) {
+                int error = errno;
+                if (how == Kept::LINKED)
+                    dos_unlink(kept);
+                write_error(output, error);
+            }
+            std::snprintf(output->name, sizeof output->name, "%s", here.name);
+            gen_compose(message, size, "The MAKE rules in %s have been updated; the old ones are in ", here.name);
+            std::size_t used = std::strlen(message);
+            std::snprintf(message + used, size - used, "%s.", kept);
+        } else if (!keep_old(here.name, kept)) {
+            write_error(output);
+        } else if (dos_rename_new(temp, here.name) == 0) {
             std::snprintf(output->name, sizeof output->name, "%s", here.name);
             gen_compose(message, size, "The MAKE rules in %s have been updated; the old ones are in ", here.name);
             std::size_t used = std::strlen(message);
@@ -275,6 +355,7 @@ void gen_unix_place_output(UnixState *state, MakeOutput *output, char *message, 
     }
     dos_remove_on_exit(nullptr);
     state->temp[0] = '\0';
+    dos_sync_directory();  // the new name on the disk too; the file is there whatever this gives
     dos_hold_ending_signals(false);
     // The scan's and the check's notes, each on a line of its own.
     std::size_t used = std::strlen(message);

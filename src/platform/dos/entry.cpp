@@ -56,6 +56,32 @@ int dos_rename_new(const char *from, const char *to)
 
 int dos_unlink(const char *name) { return dos_ops().unlink(name); }
 
+int dos_link(const char *from, const char *to) { return dos_ops().link(from, to); }
+
+int dos_sync(int handle) { return dos_ops().fsync(handle); }
+
+int dos_sync_directory()
+{
+    int handle = dos_ops().open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (handle < 0)
+        return -1;
+    int rc = dos_ops().fsync(handle);
+    int error = errno;
+    dos_ops().close(handle);
+    errno = error;
+    return rc;
+}
+
+int dos_set_mode(int handle, unsigned mode) { return dos_ops().fchmod(handle, static_cast<mode_t>(mode & 07777)); }
+
+long dos_mode_of(const char *name)
+{
+    struct stat st;
+    if (dos_ops().fstatat(AT_FDCWD, name, &st, 0) != 0)
+        return -1;
+    return static_cast<long>(st.st_mode & 07777);
+}
+
 int dos_lock_directory()
 {
     int handle = dos_ops().open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);

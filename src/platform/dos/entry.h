@@ -12,6 +12,10 @@ int dos_rename(const char *from, const char *to);
 // without it, a hard link and the removal of from. 0; -1 with errno EEXIST
 // when to is taken, or with the error of the call that failed.
 int dos_rename_new(const char *from, const char *to);
+// A second name for the file from names (a hard link): 0; -1 with errno
+// EEXIST when to is taken, or the error of the call that failed (EPERM or
+// EOPNOTSUPP on a file system without hard links).
+int dos_link(const char *from, const char *to);
 // Removes the entry (never what a link names). 0, or -1 with errno set.
 int dos_unlink(const char *name);
 // True when the entry of that name is a regular file itself, not a link to
@@ -25,6 +29,17 @@ int dos_seek(int handle, long offset);
 // process): the handle that holds it; -1 with errno EWOULDBLOCK while
 // another process holds it, or with the error of the call that failed.
 int dos_lock_directory();
+// Puts what was written to the handle on the disk (fsync): 0, or -1 with
+// errno set.
+int dos_sync(int handle);
+// Puts the current directory's entries on the disk, the names just given
+// included: 0, or -1 with errno set.
+int dos_sync_directory();
+// Sets the handle's file's permission bits: 0, or -1 with errno set.
+int dos_set_mode(int handle, unsigned mode);
+// The permission bits of the entry of that name (a link followed), or -1
+// when it cannot be looked at.
+long dos_mode_of(const char *name);
 // While held, SIGINT, SIGTERM, SIGHUP and SIGQUIT wait; releasing lets the
 // ones that came meanwhile act. Brackets steps that must not be cut between.
 void dos_hold_ending_signals(bool hold);

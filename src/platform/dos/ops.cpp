@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +32,8 @@ int system_rename(const char *from, const char *to, unsigned flags)
 int system_link(const char *from, const char *to) { return ::link(from, to); }
 int system_unlink(const char *name) { return ::unlink(name); }
 int system_flock(int handle, int operation) { return ::flock(handle, operation); }
+int system_fsync(int handle) { return ::fsync(handle); }
+int system_fchmod(int handle, mode_t mode) { return ::fchmod(handle, mode); }
 }  // namespace
 
 const DosOps dos_system_ops = {
@@ -52,6 +55,8 @@ const DosOps dos_system_ops = {
     .link = system_link,
     .unlink = system_unlink,
     .flock = system_flock,
+    .fsync = system_fsync,
+    .fchmod = system_fchmod,
 };
 
 namespace {

@@ -20,7 +20,8 @@
 // dirfd, fstatat and closedir; dos_open_regular through fstatat (on the
 // current directory), statfs, open, fstat and close; the entry operations of platform/dos/entry.h
 // through lseek, rename (flags 0: rename, else renameat2 with those flags),
-// link and unlink; dos_lock_directory through open, flock and close.
+// link and unlink; dos_lock_directory through open, flock and close; dos_sync through fsync
+// (and, for a directory, open and close); dos_set_mode through fchmod.
 struct DosOps {
     int (*open)(const char *name, int flags, mode_t mode);
     ssize_t (*read)(int handle, void *buffer, std::size_t size);
@@ -40,6 +41,8 @@ struct DosOps {
     int (*link)(const char *from, const char *to);
     int (*unlink)(const char *name);
     int (*flock)(int handle, int operation);
+    int (*fsync)(int handle);
+    int (*fchmod)(int handle, mode_t mode);
 };
 
 // The table that calls POSIX.

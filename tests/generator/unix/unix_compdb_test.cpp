@@ -310,7 +310,8 @@ TEST_F(UnixCompdbDeathTest, AFailedRenameEndsWithTheWriteError)
             dos_fail_nth(DosCall::RENAME, 1);
             gen_run(format);
         },
-        ExitedWithCode(EXIT_WRITE_ERROR), "^WRITE ERROR on compile_commands.json\n$");
+        ExitedWithCode(EXIT_WRITE_ERROR),
+        "^WRITE ERROR on compile_commands.json: it is left as it was \\(Permission denied\\)\\.\n$");
     EXPECT_EQ(file_bytes("Makefile"), makefile);
     EXPECT_EQ(file_bytes("compile_commands.json"), compdb);
     EXPECT_FALSE(exists("Makefile.old"));

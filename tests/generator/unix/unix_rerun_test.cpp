@@ -136,7 +136,7 @@ TEST_F(UnixRerun, FirstLineAndRecordOfAFirstRun)
 // does, without the screens.
 void write_ours(const char *name, const MakeSettings &settings, const FileNode *inventory)
 {
-    MakeOutput output = {.name = "", .file = dos_create_new(name), .failed = false};
+    MakeOutput output = {.name = "", .file = dos_create_new(name), .failed = false, .error = 0};
     ASSERT_GE(output.file, 0);
     gen_unix_write_first_line(&output);
     gen_write(&output, "all:\n");
@@ -429,11 +429,14 @@ TEST_F(UnixRerunDeathTest, EveryOtherEndLeavesTheOldMakefileAndNoTemporaryFile)
         {"a source that cannot be read", ACCEPT_PANEL, [] { chmod("util.c", 0); }, EXIT_SOURCE_OPEN,
          "OPEN ERROR on util.c"},
         {"a full disk", ACCEPT_PANEL + Keys(3, KEY_ENTER), [] { dos_disk_full_after(100); }, EXIT_WRITE_ERROR,
-         "^WRITE ERROR on Makefile\n$"},
+         "^WRITE ERROR on Makefile: it is left as it was \\(No space left on device\\)\\.\n$"},
+        {"a failed sync", ACCEPT_PANEL + Keys(3, KEY_ENTER), [] { dos_fail_nth(DosCall::FSYNC, 1); }, EXIT_WRITE_ERROR,
+         "^WRITE ERROR on Makefile: it is left as it was \\(Input/output error\\)\\.\n$"},
         // notes.c built this time, so that both files change; compile_commands.json's
         // rename comes first.
         {"the rename refused", ACCEPT_PANEL + Keys{KEY_ENTER, KEY_HOME, KEY_ENTER, KEY_ENTER},
-         [] { dos_fail_nth(DosCall::RENAME, 2); }, EXIT_WRITE_ERROR, "^WRITE ERROR on Makefile\n$"},
+         [] { dos_fail_nth(DosCall::RENAME, 2); }, EXIT_WRITE_ERROR,
+         "^WRITE ERROR on Makefile: it is left as it was \\(Permission denied\\)\\.\n$"},
     };
     for (const EarlyEnd &e : ends) {
         SCOPED_TRACE(e.what);

@@ -44,7 +44,7 @@ protected:
 std::string write_watch(const char *name)
 {
     std::remove(name);
-    MakeOutput output = {.name = "", .file = dos_create_new(name), .failed = false};
+    MakeOutput output = {.name = "", .file = dos_create_new(name), .failed = false, .error = 0};
     EXPECT_GE(output.file, 0);
     gen_unix_write_watch(&output);
     gen_close_output(&output);
@@ -146,7 +146,7 @@ TEST_F(UnixWatch, BothMakesNameEachFileAddedOrRemovedAndNothingElse)
 void write_ours(const FileNode *inventory, const std::vector<std::string> &left_names)
 {
     std::remove("Makefile");
-    MakeOutput output = {.name = "", .file = dos_create_new("Makefile"), .failed = false};
+    MakeOutput output = {.name = "", .file = dos_create_new("Makefile"), .failed = false, .error = 0};
     ASSERT_GE(output.file, 0);
     gen_unix_write_first_line(&output);
     gen_write(&output, "all:\n");
