@@ -1,7 +1,7 @@
 // Fuzz target for cli_parse: the input split at its zero bytes into the
 // arguments after the program's name. The answer must be the one a model of
-// the options gives (--help, --version, --unix, --defaults, long names by any unique
-// prefix, -h and -V, "--" ending the options, every operand refused), the
+// the options gives (--help, --version, --unix, --defaults, --ask-all, long names by
+// any unique prefix, -h and -V, "--" ending the options, every operand refused), the
 // texts must go where cli.h says, argv must be left as it was, and a second
 // call on the same arguments must answer the same.
 #include <cstdint>
@@ -28,19 +28,21 @@ struct Expected {
     bool unix_format;
     const char *text;  // the start of what goes to out: "Usage: ", "braxol ", or nullptr
     bool defaults = false;
+    bool ask_all = false;
 };
 
 // The options the model knows, as cli.h lists them.
-const char *const LONG_NAMES[] = {"help", "version", "unix", "defaults"};
+const char *const LONG_NAMES[] = {"help", "version", "unix", "defaults", "ask-all"};
 
 Expected model(const std::vector<std::string> &args)
 {
     bool unix_format = false;
     bool defaults = false;
+    bool ask_all = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         if (a == "--")
-            return i + 1 == args.size() ? Expected{CLI_RUN, unix_format, nullptr, defaults}
+            return i + 1 == args.size() ? Expected{CLI_RUN, unix_format, nullptr, defaults, ask_all}
                                         : Expected{CLI_EXIT_USAGE, false, nullptr};
         if (a.size() < 2 || a[0] != '-')
             return {CLI_EXIT_USAGE, false, nullptr};  // an operand
@@ -67,6 +69,8 @@ Expected model(const std::vector<std::string> &args)
                 return {0, unix_format, "braxol "};
             if (std::strcmp(chosen, "defaults") == 0)
                 defaults = true;
+            else if (std::strcmp(chosen, "ask-all") == 0)
+                ask_all = true;
             else
                 unix_format = true;
             continue;
@@ -79,7 +83,7 @@ Expected model(const std::vector<std::string> &args)
             return {CLI_EXIT_USAGE, false, nullptr};
         }
     }
-    return {CLI_RUN, unix_format, nullptr, defaults};
+    return {CLI_RUN, unix_format, nullptr, defaults, ask_all};
 }
 
 struct Answer {
@@ -108,7 +112,7 @@ Answer parse(std::vector<char *> &argv)
     std::FILE *err = open_memstream(&err_buffer, &err_size);
     check(out != nullptr && err != nullptr);
     Answer a{};
-    a.options = CliOptions{nullptr, false};
+    a.options = CliOptions{nullptr, false, false};
     a.status = cli_parse(static_cast<int>(argv.size() - 1), argv.data(), &a.options, out, err);
     a.out = stream_text(out, out_buffer, out_size);
     a.err = stream_text(err, err_buffer, err_size);
@@ -149,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (first.status != CLI_EXIT_USAGE)
         check(chose_unix(first.options) == expected.unix_format);
     if (first.status == CLI_RUN)
-        check(first.options.defaults == expected.defaults);
+        check(first.options.defaults == expected.defaults && first.options.ask_all == expected.ask_all);
     if (expected.text != nullptr) {
         check(starts_with(first.out, expected.text) && first.out.back() == '\n' && first.err.empty());
     } else if (first.status == CLI_RUN) {
@@ -170,6 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Answer second = parse(argv);
     check(second.status == first.status && second.out == first.out && second.err == first.err);
     check(chose_unix(second.options) == chose_unix(first.options));
-    check(second.options.defaults == first.options.defaults);
+    check(second.options.defaults == first.options.defaults && second.options.ask_all == first.options.ask_all);
     return 0;
 }

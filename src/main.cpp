@@ -30,6 +30,6 @@ int main(int argc, char **argv)
     term_guard_set_cleanup(gen_exit_cleanup);
     pc_power_on(PcAdapter::VGA);
     term_start();
-    gen_run(format, options.defaults);
+    gen_run(format, options.defaults, options.ask_all);
     return EXIT_DONE;
 }

@@ -28,6 +28,8 @@ const CliOption cli_options[] = {
     {"unix", 0, "write a makefile for make and cc here, named Makefile", CliAction::FORMAT, nullptr, "unix"},
     {"defaults", 0, "with --unix, begin with the built-in settings and answers", CliAction::SET, &CliOptions::defaults,
      nullptr},
+    {"ask-all", 0, "with --unix, ask about every file, starting on its last answer", CliAction::SET,
+     &CliOptions::ask_all, nullptr},
 };
 constexpr int OPTION_COUNT = sizeof cli_options / sizeof cli_options[0];
 // getopt_long's value for an option without a short name: its index plus this.
@@ -41,7 +43,8 @@ const char *const usage_head =
     "--unix, a makefile for make and cc on this machine: Makefile, or the first\n"
     "free Makefile.n when make would read one that braxol --unix did not write\n"
     "or that was changed since). A rerun with --unix starts from the settings and\n"
-    "answers of the Makefile it wrote and keeps that one as Makefile.old.\n"
+    "answers of the Makefile it wrote, asks only about the files that Makefile\n"
+    "does not know, and keeps that one as Makefile.old.\n"
     "Run it in the directory that holds the sources.\n"
     "\n"
     "Options:\n";

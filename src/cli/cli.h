@@ -17,6 +17,7 @@ struct CliOptions {
     // finds it in its table of formats.
     const char *format;
     bool defaults;  // --defaults: the built-in settings and first answers, whatever a makefile holds
+    bool ask_all;   // --ask-all: every file asked again, also those an earlier run answered
 };
 
 // Status for a command line that cannot be acted on (and for output that

@@ -40,6 +40,10 @@ struct MakeFormat {
     // The disposition the record's question starts on; 0: the first item.
     // Called right before the question, it may first show a note on the file.
     std::int16_t (*first_answer)(void *state, const FileNode *record);
+    // The disposition the record's file keeps without its question (what an
+    // earlier run answered for it), or 0 when it is to be asked. The run
+    // asks every file, whatever this gives, when all are to be asked again.
+    std::int16_t (*remembered_answer)(void *state, const FileNode *record);
     // Whether a source found on disk has a name this format cannot carry:
     // null when it can, else why not as the message that skips it says it
     // ("" when it gives no reason).
@@ -83,5 +87,7 @@ inline void gen_release_nothing(void *) {}
 inline void gen_recall_nothing(void *, MakeSettings *, bool) {}
 // Every question starts on the first item.
 inline std::int16_t gen_first_item(void *, const FileNode *) { return 0; }
+// Every file is asked.
+inline std::int16_t gen_remember_nothing(void *, const FileNode *) { return 0; }
 // A scan that needs nothing taken before the search.
 inline void gen_nothing_before_search(void *) {}

@@ -27,10 +27,16 @@ void scan_phase(const MakeFormat *format)
     run_state.scan_buffer = nullptr;
 }
 
-void question_phase(const MakeFormat *format)
+// Asks about each file in name order, except one that keeps the answer an
+// earlier run gave it (unless ask_all): that one is asked nothing, and no
+// note before its question shows either.
+void question_phase(const MakeFormat *format, bool ask_all)
 {
-    for (FileNode *p = run_state.inventory; p != nullptr; p = p->next)
-        p->disposition = gen_ask_disposition(p, format, format->first_answer(run_state.format_state, p));
+    void *state = run_state.format_state;
+    for (FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
+        std::int16_t kept = ask_all ? 0 : format->remembered_answer(state, p);
+        p->disposition = kept != 0 ? kept : gen_ask_disposition(p, format, format->first_answer(state, p));
+    }
 }
 
 void count_step()
@@ -74,7 +80,7 @@ void gen_reset_state(const MakeFormat *format)
     run_state.settings = *format->defaults;
 }
 
-void gen_run(const MakeFormat *format, bool from_defaults)
+void gen_run(const MakeFormat *format, bool from_defaults, bool ask_all)
 {
     // A screen the run cannot build ends it (status 3) instead of leaving
     // the user before a blank or half-drawn one.
@@ -92,7 +98,7 @@ void gen_run(const MakeFormat *format, bool from_defaults)
     format->open_output(state, &run_state.output);
     format->write_header(state, &run_state.settings, &run_state.output);
     scan_phase(format);
-    question_phase(format);
+    question_phase(format, ask_all);
     format->check_dispositions(state, &run_state.settings, &run_state.output, run_state.inventory);
     count_step();
     write_rules(format);

@@ -9,8 +9,9 @@ struct MakeFormat;
 void gen_reset_state(const MakeFormat *format);
 // The whole run in the given format, from the backdrop to the cleared screen
 // or an error exit; from_defaults: the format's defaults and first answers,
-// whatever an earlier run left.
-void gen_run(const MakeFormat *format, bool from_defaults = false);
+// whatever an earlier run left; ask_all: every file asked, also one whose
+// earlier answer the format would keep without asking.
+void gen_run(const MakeFormat *format, bool from_defaults = false, bool ask_all = false);
 // Removes what an unfinished run would leave on disk (a makefile under its
 // temporary name); async-signal-safe, for the way out of a signal handler.
 void gen_exit_cleanup();

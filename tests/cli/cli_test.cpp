@@ -85,17 +85,22 @@ TEST(Cli, UnixChoosesTheFormatAndRunsSilently)
     EXPECT_EQ(parse({"--unix=yes"}).err, std::string("braxol: option '--unix' takes no value") + HELP_HINT);
 }
 
-TEST(Cli, DefaultsIsAFlagOfItsOwn)
+TEST(Cli, DefaultsAndAskAllAreFlagsOfTheirOwn)
 {
+    // Neither needs --unix: without it every file is asked on its first item anyway.
     const struct {
         std::vector<std::string> args;
         const char *format;
         bool defaults;
+        bool ask_all;
     } cases[] = {
-        {{"--defaults"}, "dos", true},
-        {{"--unix", "--defaults"}, "unix", true},
-        {{"--def", "--unix"}, "unix", true},
-        {{"--unix"}, "unix", false},
+        {{"--defaults"}, "dos", true, false},
+        {{"--unix", "--defaults"}, "unix", true, false},
+        {{"--def", "--unix"}, "unix", true, false},
+        {{"--unix"}, "unix", false, false},
+        {{"--unix", "--ask-all"}, "unix", false, true},
+        {{"--ask", "--unix", "--defaults"}, "unix", true, true},
+        {{"--a"}, "dos", false, true},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
@@ -107,8 +112,10 @@ TEST(Cli, DefaultsIsAFlagOfItsOwn)
         EXPECT_EQ(cli_parse(static_cast<int>(argv.size()) - 1, argv.data(), &options, stdout, stderr), CLI_RUN);
         EXPECT_STREQ(options.format, c.format) << c.args[0];
         EXPECT_EQ(options.defaults, c.defaults) << c.args[0];
+        EXPECT_EQ(options.ask_all, c.ask_all) << c.args[0];
     }
     EXPECT_EQ(parse({"--defaults=1"}).err, std::string("braxol: option '--defaults' takes no value") + HELP_HINT);
+    EXPECT_EQ(parse({"--ask-all=yes"}).err, std::string("braxol: option '--ask-all' takes no value") + HELP_HINT);
 }
 
 TEST(Cli, HelpAndVersionGoToStandardOutputWithStatus0)
@@ -137,6 +144,10 @@ TEST(Cli, HelpAndVersionGoToStandardOutputWithStatus0)
             EXPECT_NE(p.out.find("      --defaults  with --unix, begin with the built-in settings and answers\n"),
                       std::string::npos)
                 << p.out;
+            EXPECT_NE(p.out.find("      --ask-all   with --unix, ask about every file, starting on its last answer\n"),
+                      std::string::npos)
+                << p.out;
+            EXPECT_NE(p.out.find("asks only about the files that Makefile\ndoes not know"), std::string::npos);
             EXPECT_NE(p.out.find("braxol(1)"), std::string::npos);
         } else {
             EXPECT_EQ(p.out, version);

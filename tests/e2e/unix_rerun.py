@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Reruns of `braxol --unix` in tmux, then make and cc: a second run on the
-demo starts from the first run's settings and answers, keeps the first
-Makefile as Makefile.old and builds a new source in; a Makefile from
+demo starts from the first run's settings and answers, asks only about a
+new source, keeps the first Makefile as Makefile.old and builds the new
+source in; an unchanged rerun takes Esc, Enter, Esc, Esc and writes the
+same rules; --ask-all asks every file again; a Makefile from
 elsewhere and one edited by hand are never written over (Makefile.1 and the
 message with make -f); QUIT, SIGTERM during the questions and a full disk
 on a rerun leave the old Makefile byte for byte and no temporary file.
@@ -38,13 +40,22 @@ def temporary_files(directory):
     return [n for n in os.listdir(directory) if n.startswith(".braxol-")]
 
 
+def rules(makefile):
+    """A Makefile without its first line (the checksum), its date line and the
+    checksum of compile_commands.json (which names the directory, new for
+    each run here)."""
+    lines = makefile.split(b"\n")[1:]
+    return [line for line in lines if not (line.startswith(b"#-------------------> ") and b"BRAXOL" not in line)
+            and b"braxol wrote it with crc32 " not in line]
+
+
 class UnixRerun(unittest.TestCase):
-    def start(self, files, braxol=None):
+    def start(self, files, braxol=None, args=("--unix",)):
         saved = braxol_tmux.BRAXOL
         if braxol is not None:
             braxol_tmux.BRAXOL = braxol
         try:
-            run = braxol_tmux.Run(files, args=["--unix"])
+            run = braxol_tmux.Run(files, args=list(args))
         finally:
             braxol_tmux.BRAXOL = saved
         self.addCleanup(run.close)
@@ -98,8 +109,8 @@ class UnixRerun(unittest.TestCase):
         shown = run.answer(("MAKE INFORMATION PANEL", "-c -O2 -Wall -DRERUN=1"), "Escape")
         self.assertIn("-lm -lc", shown)
         run.answer("SELECT ONE", "Enter")
-        for name in ["calc.c", "extra.c", "mathops.c", "report.c", "strutil.c", "wordcnt.c"]:
-            run.answer(f"INSTRUCTIONS FOR {name}", "Enter")
+        # The new source alone is asked; the others keep their answers.
+        run.answer("INSTRUCTIONS FOR extra.c", "Enter")
         run.answer(("The MAKE rules", "Makefile.old"), "Escape")
         run.answer("make file by BRAXOL", "Escape")
         self.assertEqual(run.finish(), 0)
@@ -118,6 +129,36 @@ class UnixRerun(unittest.TestCase):
         self.assertRegex(built, r"-DRERUN=1 -MMD -MP +-o extra\.o extra\.c")
         members = subprocess.run(["ar", "t", "libproject.a"], cwd=d, stdout=subprocess.PIPE, check=True)
         self.assertIn(b"extra.o", members.stdout.split())
+
+    def test_an_unchanged_rerun_takes_four_keys_and_writes_the_same_rules(self):
+        first = self.first_run()
+        files = self.project_after(first)
+        run = self.start(files)
+        run.answer("MAKE INFORMATION PANEL", "Escape")
+        run.answer("SELECT ONE", "Enter")
+        # No question: the final message comes next, then the viewer.
+        shown = run.answer("The MAKE rules", "Escape")
+        self.assertNotIn("INSTRUCTIONS FOR", shown)
+        run.answer("make file by BRAXOL", "Escape")
+        self.assertEqual(run.finish(), 0)
+        self.assertEqual(run.read("stderr"), "")
+        self.assertEqual(rules(run.output("Makefile")), rules(files["Makefile"]))
+        self.assertEqual(temporary_files(run.dir), [])
+
+    def test_ask_all_asks_every_file_again(self):
+        first = self.first_run()
+        files = self.project_after(first, {"extra.c": EXTRA_C})
+        run = self.start(files, args=("--unix", "--ask-all"))
+        run.answer("MAKE INFORMATION PANEL", "Escape")
+        run.answer("SELECT ONE", "Enter")
+        for name in ["calc.c", "extra.c", "mathops.c", "report.c", "strutil.c", "wordcnt.c"]:
+            run.answer(f"INSTRUCTIONS FOR {name}", "Enter")
+        run.answer(("The MAKE rules", "Makefile.old"), "Escape")
+        run.answer("make file by BRAXOL", "Escape")
+        self.assertEqual(run.finish(), 0)
+        new = run.output("Makefile").decode()
+        self.assertIn("\nall: calc wordcnt\n", new)
+        self.assertRegex(new, r"\n\$\(PROJECT_LIBRARY\): extra\.o mathops\.o report\.o strutil\.o\n")
 
     def assert_left_alone(self, files, reason, compdb_left=False):
         run = self.start(files)
@@ -175,7 +216,6 @@ class UnixRerun(unittest.TestCase):
         run = self.start(files, braxol)
         run.answer("MAKE INFORMATION PANEL", "Escape")
         run.answer("SELECT ONE", "Enter")
-        run.answer("INSTRUCTIONS FOR calc.c", "Enter")
         run.wait_for("INSTRUCTIONS FOR extra.c")
         self.assertEqual(len(temporary_files(run.dir)), 1, "the new makefile is under its temporary name")
         with open(braxol + ".pid") as f:
@@ -193,8 +233,7 @@ class UnixRerun(unittest.TestCase):
         run = self.start(files, braxol)
         run.answer("MAKE INFORMATION PANEL", "Escape")
         run.answer("SELECT ONE", "Enter")
-        for name in ["calc.c", "extra.c", "mathops.c", "report.c", "strutil.c", "wordcnt.c"]:
-            run.answer(f"INSTRUCTIONS FOR {name}", "Enter")
+        run.answer("INSTRUCTIONS FOR extra.c", "Enter")
         run.answer(("WRITE ERROR on", "Makefile"), "Escape")
         self.assertEqual(run.finish(), 95)
         self.assertEqual(run.read("stderr"), "WRITE ERROR on Makefile: it is left as it was (File too large).\n")

@@ -35,11 +35,12 @@ LIBRARY = "libproject.a"
 WORDS_CC = '#!/bin/sh\nprintf "%s\\n" "$@" > "$0.words"\nexec gcc "$@"\n'
 
 
-def answer_demo(run, *panel_keys):
-    """The demo's questions answered as README says, after the panel's keys."""
+def answer_demo(run, *panel_keys, asked=ANSWERS):
+    """The demo's questions answered as README says, after the panel's keys
+    (a rerun asks none of them)."""
     run.answer("MAKE INFORMATION PANEL", *panel_keys, "Escape")
     run.answer("SELECT ONE", "Enter")
-    for name in ANSWERS:
+    for name in asked:
         run.answer(f"INSTRUCTIONS FOR {name}", "Enter")
     run.answer("The MAKE rules", "Escape")
     run.answer("make file by BRAXOL", "Escape")
@@ -216,7 +217,7 @@ class UnixTrack(unittest.TestCase):
                 self.assertEqual(self.make(tool, run.dir)[0], [])
                 run.send("Down", "End")
                 run.send("-l", " -DNDEBUG")
-                answer_demo(run)
+                answer_demo(run, asked=())
                 self.assertEqual(run.finish(), 0)
                 self.assertIn(b"\nOBJ_OPTIONS      = -c -O2 -Wall -DNDEBUG\n", run.output("Makefile"))
                 self.assert_rebuilds(tool, run.dir, OBJECTS + PROGRAMS + [LIBRARY])

@@ -79,7 +79,7 @@ class UnixWatch(unittest.TestCase):
                 self.assertIn(NO_RULE[make], err)
 
                 files = snapshot(d)
-                rerun = self.braxol(files, [n for n in ANSWERS if n != "wordcnt.c"])
+                rerun = self.braxol(files, [])  # every file left is one the record knows
                 d = rerun.dir
                 self.assertIn("\n# left \"wordcnt\"\n", rerun.output("Makefile").decode())
                 _, _, err = self.make(make, d)
@@ -92,7 +92,7 @@ class UnixWatch(unittest.TestCase):
                 self.assertEqual(left, sources | {"Makefile", "Makefile.old", "compile_commands.json"})
 
                 # What clean removed is forgotten by the next rerun.
-                again = self.braxol(snapshot(d), [n for n in ANSWERS if n != "wordcnt.c"])
+                again = self.braxol(snapshot(d), [])
                 self.assertNotIn("# left", again.output("Makefile").decode())
 
 

@@ -46,6 +46,7 @@ TEST(Formats, EveryTableIsWholeAndNamedOnce)
         };
         for (std::size_t i = 0; i < std::size(procedures); ++i)
             EXPECT_TRUE(procedures[i]) << "procedure " << i << " in the order of MakeFormat";
+        EXPECT_NE(m.remembered_answer, nullptr);
     }
     EXPECT_EQ(names, (std::set<std::string>{"dos", "unix"}));
 }

@@ -190,6 +190,7 @@ const MakeFormat gen_dos_format = {
     .release = gen_release_nothing,
     .recall = gen_recall_nothing,
     .first_answer = gen_first_item,
+    .remembered_answer = gen_remember_nothing,
     .unusable_name = unusable_name,
     .message_end = "\r\n",
     .before_search = before_search,

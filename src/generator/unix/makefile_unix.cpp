@@ -320,6 +320,11 @@ std::int16_t first_answer(void *state, const FileNode *record)
     return gen_unix_first_answer(&unix_state(state)->recall, record);
 }
 
+std::int16_t remembered_answer(void *state, const FileNode *record)
+{
+    return gen_unix_remembered_answer(&unix_state(state)->recall, record);
+}
+
 void open_output(void *state, MakeOutput *output) { gen_unix_open_output(unix_state(state), output); }
 
 FileNode *scan(void *state, FileNode *inventory, const MakeSettings *settings)
@@ -352,6 +357,7 @@ const MakeFormat gen_unix_format = {
     .release = release,
     .recall = recall,
     .first_answer = first_answer,
+    .remembered_answer = remembered_answer,
     .unusable_name = gen_unix_unusable_source,
     .message_end = "",
     .before_search = gen_nothing_before_search,

@@ -444,7 +444,7 @@ void gen_unix_recall(UnixRecall *recall, MakeSettings *settings, bool from_defau
     *settings = recall->settings;
 }
 
-std::int16_t gen_unix_first_answer(const UnixRecall *recall, const FileNode *record)
+std::int16_t gen_unix_remembered_answer(const UnixRecall *recall, const FileNode *record)
 {
     const char *names = recall->names.data;
     const char *name = gen_open_name(record);
@@ -455,7 +455,13 @@ std::int16_t gen_unix_first_answer(const UnixRecall *recall, const FileNode *rec
     });
     if (at != end && std::strcmp(names + at->name_at, name) == 0)
         return at->disposition;
-    return record->guess;  // a new file: the scan's guess
+    return 0;
+}
+
+std::int16_t gen_unix_first_answer(const UnixRecall *recall, const FileNode *record)
+{
+    std::int16_t remembered = gen_unix_remembered_answer(recall, record);
+    return remembered != 0 ? remembered : record->guess;  // a new file: the scan's guess
 }
 
 void gen_unix_forget(UnixRecall *recall)

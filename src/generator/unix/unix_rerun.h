@@ -79,5 +79,9 @@ void gen_unix_recall(UnixRecall *recall, MakeSettings *settings, bool from_defau
 // The answer the record's file was given last time, else the scan's guess
 // (FileNode::guess; 0, the first item, when there is none).
 std::int16_t gen_unix_first_answer(const UnixRecall *recall, const FileNode *record);
+// The answer the record's file was given last time, which it keeps without
+// being asked; 0 for a file the recall does not know (or holds no answers,
+// as with --defaults).
+std::int16_t gen_unix_remembered_answer(const UnixRecall *recall, const FileNode *record);
 // Lets go of what the recall holds, leaving it empty.
 void gen_unix_forget(UnixRecall *recall);

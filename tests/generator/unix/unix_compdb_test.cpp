@@ -249,8 +249,9 @@ TEST_F(UnixCompdb, WrittenOnlyOverTheOneBraxolWrote)
     put_file("b.c", "");
     gen_reset_state(format);
     tap.shots.clear();
-    keys(ACCEPT_PANEL + Keys(2, KEY_ENTER) + FINISH);
+    keys(ACCEPT_PANEL + Keys(1, KEY_ENTER) + FINISH);
     gen_run(format);
+    EXPECT_EQ(headless_keys_left(), 0);
     const std::string second = file_bytes("compile_commands.json");
     EXPECT_NE(second.find("\"file\": \"b.c\""), std::string::npos) << second;
     EXPECT_EQ(messages_shown().size(), 1u);
@@ -282,8 +283,9 @@ TEST_F(UnixCompdb, WrittenOnlyOverTheOneBraxolWrote)
         std::string bytes = S_ISREG(before.st_mode) ? file_bytes("compile_commands.json") : "";
         gen_reset_state(format);
         tap.shots.clear();
-        keys(ACCEPT_PANEL + Keys(2, KEY_ENTER) + Keys{KEY_ESC} + FINISH);
+        keys(ACCEPT_PANEL + Keys{KEY_ESC} + FINISH);
         gen_run(format);
+        EXPECT_EQ(headless_keys_left(), 0);
         std::vector<std::string> shown = messages_shown();
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[0], c.message != nullptr ? c.message : left);

@@ -179,11 +179,18 @@ TEST_F(UnixRerun, EveryValueThePanelHoldsAndEveryNameComesBackExactly)
     EXPECT_STREQ(back.link_suffix, "");
     EXPECT_STREQ(back.librarian_suffix, s.librarian_suffix);
     EXPECT_STREQ(back.project_library, "libproject.a");
-    for (const FileNode *p = list; p != nullptr; p = p->next)
+    for (FileNode *p = list; p != nullptr; p = p->next) {
+        p->guess = ExeProgram;  // the answer, not the guess
         EXPECT_EQ(gen_unix_first_answer(&recall, p), p->disposition) << p->disk_name;
+        EXPECT_EQ(gen_unix_remembered_answer(&recall, p), p->disposition) << p->disk_name;
+    }
     char other[] = "new.c";
     FileNode *fresh = gen_insert_found(nullptr, other, "new.c", &held);
     EXPECT_EQ(gen_unix_first_answer(&recall, fresh), 0);
+    EXPECT_EQ(gen_unix_remembered_answer(&recall, fresh), 0);
+    fresh->guess = ExeProgram;
+    EXPECT_EQ(gen_unix_first_answer(&recall, fresh), ExeProgram);
+    EXPECT_EQ(gen_unix_remembered_answer(&recall, fresh), 0);
     gen_free_list(fresh);
 
     // Nothing the user typed leaves a line that a backslash at its end would
@@ -274,14 +281,15 @@ TEST_F(UnixRerun, ARerunStartsFromTheLastRunAndKeepsItsMakefileAsOld)
     const std::string first = file_bytes("Makefile");
     const std::string compdb = file_bytes("compile_commands.json");
     put_file("added.c", "");
-    // Only Esc, Enter and Enter at each question.
-    keys(ACCEPT_PANEL + Keys(4, KEY_ENTER) + FINISH);
+    // Only Esc, Enter and Enter at the question on the new file.
+    keys(ACCEPT_PANEL + Keys(1, KEY_ENTER) + FINISH);
     gen_run(&gen_unix_format);
+    EXPECT_EQ(headless_keys_left(), 0);
 
     EXPECT_STREQ(run_state.settings.obj_options, "-c -O2 -Wall -Iinc");
     EXPECT_STREQ(run_state.settings.link_suffix, "-lm -lz");
     using Start = std::pair<std::string, int>;
-    EXPECT_EQ(question_starts(), (std::vector<Start>{{"added.c", 1}, {"main.c", 2}, {"notes.c", 4}, {"util.c", 1}}));
+    EXPECT_EQ(question_starts(), (std::vector<Start>{{"added.c", 1}}));
     EXPECT_EQ(file_bytes("Makefile.old"), first);
     EXPECT_FALSE(exists("Makefile.1"));
     EXPECT_TRUE(temp_files().empty());
@@ -336,7 +344,7 @@ TEST_F(UnixRerun, TheOldMakefileKeepsAnOldOneOnlyWhenBraxolWroteIt)
         put_file("Makefile", first);
         lay(c.present);
         gen_reset_state(format);
-        keys(ACCEPT_PANEL + Keys(3, KEY_ENTER) + FINISH);
+        keys(ACCEPT_PANEL + FINISH);
         gen_run(format);
         EXPECT_EQ(file_bytes(c.kept), first);
         for (const auto &[name, bytes] : c.present) {
@@ -397,13 +405,14 @@ TEST_F(UnixRerun, UntilTheEndTheNewMakefileHasOnlyItsTemporaryName)
     static std::vector<std::string> during;
     static std::string makefile_then;
     during.clear();
+    put_file("added.c", "");
     tap.after_read = [](std::uint16_t) {
-        if (question_title(tap.shots.back()) == "util.c") {
+        if (question_title(tap.shots.back()) == "added.c") {
             during = temp_files();
             makefile_then = file_bytes("Makefile");
         }
     };
-    keys(ACCEPT_PANEL + Keys(3, KEY_ENTER) + FINISH);
+    keys(ACCEPT_PANEL + AS_LIBRARY + FINISH);
     gen_run(format);
     ASSERT_EQ(during.size(), 1u);
     EXPECT_EQ(during[0].find(".braxol-" + std::to_string(getpid()) + "-"), 0u) << during[0];
@@ -428,15 +437,18 @@ TEST_F(UnixRerunDeathTest, EveryOtherEndLeavesTheOldMakefileAndNoTemporaryFile)
         {"QUIT on the panel", {KEY_ESC, KEY_END, KEY_ENTER}, [] {}, 0, "^$"},
         {"a source that cannot be read", ACCEPT_PANEL, [] { chmod("util.c", 0); }, EXIT_SOURCE_OPEN,
          "OPEN ERROR on util.c"},
-        {"a full disk", ACCEPT_PANEL + Keys(3, KEY_ENTER), [] { dos_disk_full_after(100); }, EXIT_WRITE_ERROR,
+        {"a full disk", ACCEPT_PANEL, [] { dos_disk_full_after(100); }, EXIT_WRITE_ERROR,
          "^WRITE ERROR on Makefile: it is left as it was \\(No space left on device\\)\\.\n$"},
-        {"a failed sync", ACCEPT_PANEL + Keys(3, KEY_ENTER), [] { dos_fail_nth(DosCall::FSYNC, 1); }, EXIT_WRITE_ERROR,
+        {"a failed sync", ACCEPT_PANEL, [] { dos_fail_nth(DosCall::FSYNC, 1); }, EXIT_WRITE_ERROR,
          "^WRITE ERROR on Makefile: it is left as it was \\(Input/output error\\)\\.\n$"},
-        // notes.c built this time, so that both files change; compile_commands.json's
+        // A new file, so that both files change; compile_commands.json's
         // rename comes first.
-        {"the rename refused", ACCEPT_PANEL + Keys{KEY_ENTER, KEY_HOME, KEY_ENTER, KEY_ENTER},
-         [] { dos_fail_nth(DosCall::RENAME, 2); }, EXIT_WRITE_ERROR,
-         "^WRITE ERROR on Makefile: it is left as it was \\(Permission denied\\)\\.\n$"},
+        {"the rename refused", ACCEPT_PANEL + Keys{KEY_ENTER},
+         [] {
+             put_file("extra.c", "int extra;\n");
+             dos_fail_nth(DosCall::RENAME, 2);
+         },
+         EXIT_WRITE_ERROR, "^WRITE ERROR on Makefile: it is left as it was \\(Permission denied\\)\\.\n$"},
     };
     for (const EarlyEnd &e : ends) {
         SCOPED_TRACE(e.what);
@@ -464,7 +476,7 @@ TEST_F(UnixRerun, EveryFailedAllocationOfARerunEndsWellAndLosesNothing)
     const std::string first = file_bytes("Makefile");
     const std::string compdb = file_bytes("compile_commands.json");
     put_file("added.c", "");
-    const Keys script = ACCEPT_PANEL + Keys(4, KEY_ENTER) + FINISH;
+    const Keys script = ACCEPT_PANEL + Keys(1, KEY_ENTER) + FINISH;
     keys(script);
     long before = mem_alloc_count();
     gen_run(format);

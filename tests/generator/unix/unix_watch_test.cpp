@@ -230,8 +230,10 @@ TEST_F(UnixWatch, ARerunKeepsWhatARemovedSourceBuiltForCleanEvenFromTheDefaults)
 
     for (bool from_defaults : {false, true}) {
         SCOPED_TRACE(from_defaults);
-        keys(ACCEPT_PANEL + AS_LIBRARY + FINISH);
+        // main.c is asked again only from the defaults.
+        keys(ACCEPT_PANEL + (from_defaults ? AS_LIBRARY : Keys{}) + FINISH);
         gen_run(&gen_unix_format, from_defaults);
+        EXPECT_EQ(headless_keys_left(), 0);
         gen_reset_state(&gen_unix_format);
         std::string made = file_bytes("Makefile");
         EXPECT_NE(unix_rules(made).find(
@@ -244,7 +246,7 @@ TEST_F(UnixWatch, ARerunKeepsWhatARemovedSourceBuiltForCleanEvenFromTheDefaults)
     // Once clean has removed them, a rerun forgets them.
     std::remove("tool");
     std::remove("tool.o");
-    keys(ACCEPT_PANEL + AS_LIBRARY + FINISH);
+    keys(ACCEPT_PANEL + FINISH);
     gen_run(&gen_unix_format);
     std::string made = file_bytes("Makefile");
     EXPECT_NE(unix_rules(made).find("\nclean:\n\trm -f main main.o main.d .braxol.deps .braxol.compile .braxol.link\n"),
