@@ -78,6 +78,10 @@ struct MakeFormat {
     // Once the output is whole and closed: puts it under its name (aborting
     // when it cannot) and composes the final message into message.
     void (*place_output)(void *state, MakeOutput *output, char *message, std::size_t size);
+    // The file question's answers in menu order, View among them, ended by a
+    // 0; null for the four every format offers (ProjectLibrary, ExeProgram,
+    // View, Ignore), which keep that order in a longer list, Ignore last.
+    const std::int16_t *question_answers = nullptr;
 };
 
 // For a format that keeps no state between its procedures.

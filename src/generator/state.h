@@ -13,12 +13,16 @@ enum Disposition : std::int16_t {
     ExeProgram = 2,
     View = 3,  // a menu answer, never stored
     Ignore = 4,
+    TestProgram = 5,  // built and run by make check; offered by the Unix format alone
 };
+
+// Whether a file of this disposition is linked into a program of its own.
+constexpr bool gen_linked(std::int16_t disposition) { return disposition == ExeProgram || disposition == TestProgram; }
 
 // Whether a file of this disposition is compiled: a library member or a program.
 constexpr bool gen_compiled(std::int16_t disposition)
 {
-    return disposition == ProjectLibrary || disposition == ExeProgram;
+    return disposition == ProjectLibrary || gen_linked(disposition);
 }
 
 // Room for the longest setting any format's panel takes, and its end.

@@ -2,9 +2,10 @@
 // braxol's first line, the shared header and macro block with LF ends, make's
 // own variables, DEPFLAGS and the command records, the watch over the
 // directory (unix_watch's), the counts, then all, install and uninstall, one
-// rule per program and per object, the archive, each target on its command's
-// record and the .d files read back, the compile_commands.json target, clean
-// (with what an earlier makefile left), .PHONY, the built-in rules
+// rule per program (test programs among them) and per object, the archive,
+// each target on its command's record and the .d files read back, the
+// compile_commands.json target, clean (with what an earlier makefile left),
+// check (unix_check's), .PHONY, the built-in rules
 // cancelled, the shared closing lines and the record a rerun reads. The
 // output itself is unix_output's, the first line and the record
 // unix_rerun's, DEPFLAGS and the command records unix_track's,
@@ -18,6 +19,7 @@
 #include "generator/file_list.h"
 #include "generator/makefile_bytes.h"
 #include "generator/output.h"
+#include "generator/unix/unix_check.h"
 #include "generator/unix/unix_compdb.h"
 #include "generator/unix/unix_deps.h"
 #include "generator/unix/unix_output.h"
@@ -80,16 +82,25 @@ void write_command_name(MakeOutput *output, const char *text)
     write_shell_word(output, text);
 }
 
-// write_each's choice of every compiled record, library member or program.
+// write_each's choice of every compiled record, library member or program,
+// and of every program, test programs among them.
 constexpr std::int16_t ANY_COMPILED = -1;
+constexpr std::int16_t ANY_PROGRAM = -2;
 
-// " name" for every record of that disposition (or ANY_COMPILED), in
-// inventory order, as make names or as command words.
+bool chosen(std::int16_t choice, std::int16_t disposition)
+{
+    return choice == ANY_COMPILED  ? gen_compiled(disposition)
+           : choice == ANY_PROGRAM ? gen_linked(disposition)
+                                   : disposition == choice;
+}
+
+// " name" for every record of that disposition (or ANY_COMPILED,
+// ANY_PROGRAM), in inventory order, as make names or as command words.
 void write_each(const MakeJob *job, MakeOutput *output, std::int16_t disposition, const char *suffix, bool command)
 {
     char name[UNIX_NAME_SIZE];
     for (const FileNode *p = job->inventory; p != nullptr; p = p->next) {
-        if (disposition == ANY_COMPILED ? !gen_compiled(p->disposition) : p->disposition != disposition)
+        if (!chosen(disposition, p->disposition))
             continue;
         gen_unix_target_name(p, suffix, name);
         gen_write(output, " ");
@@ -190,7 +201,7 @@ void write_link_rules(const MakeJob *job, MakeOutput *output)
     char program[UNIX_NAME_SIZE];
     char object[UNIX_NAME_SIZE];
     for (const FileNode *p = job->inventory; p != nullptr; p = p->next) {
-        if (p->disposition != ExeProgram)
+        if (!gen_linked(p->disposition))
             continue;
         gen_unix_target_name(p, "", program);
         gen_unix_target_name(p, ".o", object);
@@ -241,13 +252,13 @@ void write_library_rule(const MakeJob *job, MakeOutput *output)
 }
 
 // clean removes every target, and what an earlier makefile built that this
-// one does not (left).
+// one does not (left); check comes after it.
 void write_clean(const MakeJob *job, const Grow<char> *left, MakeOutput *output)
 {
     gen_write(output, "clean:\n");
-    if (job->counts.exe_count > 0 || job->counts.library_used || left->size > 0) {
+    if (job->counts.exe_count > 0 || job->counts.library_used || left->size > 0 || gen_unix_has_tests(job)) {
         gen_write(output, "\trm -f");
-        write_each(job, output, ExeProgram, "", true);
+        write_each(job, output, ANY_PROGRAM, "", true);
         write_each(job, output, ANY_COMPILED, ".o", true);
         write_each(job, output, ANY_COMPILED, ".d", true);
         for (std::size_t at = 0; at < left->size; at += std::strlen(left->data + at) + 1) {
@@ -259,7 +270,8 @@ void write_clean(const MakeJob *job, const Grow<char> *left, MakeOutput *output)
         gen_unix_track_write_records(job, output);
         gen_write(output, "\n");
     }
-    gen_write(output, "\n.PHONY: all install uninstall clean compile_commands.json\n");
+    gen_unix_write_check(job, output, write_shell_word);
+    gen_write(output, "\n.PHONY: all install uninstall check clean compile_commands.json\n");
 }
 
 // No rule of make's own ever runs, since every rule is written out: no
@@ -370,6 +382,7 @@ const MakeFormat gen_unix_format = {
     .shown_name = gen_open_name,
     .close_output = close_output,
     .place_output = place_output,
+    .question_answers = UNIX_QUESTION_ANSWERS,
 };
 
 void gen_unix_write_command_name(MakeOutput *output, const char *text) { write_command_name(output, text); }

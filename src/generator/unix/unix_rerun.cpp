@@ -53,7 +53,7 @@ constexpr unsigned ALL_SETTINGS = (1u << (sizeof SETTING_KEYS / sizeof SETTING_K
 const struct {
     const char *word;
     std::int16_t disposition;
-} ANSWER_WORDS[] = {{"library", ProjectLibrary}, {"program", ExeProgram}, {"ignored", Ignore}};
+} ANSWER_WORDS[] = {{"library", ProjectLibrary}, {"program", ExeProgram}, {"ignored", Ignore}, {"test", TestProgram}};
 
 // The first line as this format writes it, with checksum as its digits.
 std::size_t first_line(char *out, std::size_t size, std::uint32_t checksum)
@@ -177,9 +177,9 @@ void add_built(UnixRecall *recall, const char *name, const char *suffix)
 // What the makefile built from a file of that disposition.
 void add_products(UnixRecall *recall, const char *name, std::int16_t disposition)
 {
-    if (disposition == ExeProgram)
+    if (gen_linked(disposition))
         add_built(recall, name, "");
-    if (disposition == ExeProgram || disposition == ProjectLibrary)
+    if (gen_compiled(disposition))
         for (const char *suffix : UNIX_OBJECT_SUFFIXES)
             add_built(recall, name, suffix);
 }

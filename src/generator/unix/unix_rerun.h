@@ -27,7 +27,7 @@ extern const std::size_t UNIX_CHECKSUM_AT;
 // whole.
 void gen_unix_write_first_line(MakeOutput *output);
 // The closing comment lines: the settings, in inventory order each file's
-// disposition (library, program or ignored), and the names of left (each
+// disposition (library, program, test or ignored), and the names of left (each
 // with its NUL: what an earlier makefile built and this one's clean still
 // removes; null is none), as a rerun reads them.
 void gen_unix_write_record(const MakeJob *job, const Grow<char> *left, MakeOutput *output);

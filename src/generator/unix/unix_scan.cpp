@@ -10,6 +10,7 @@
 #include "generator/file_list.h"
 #include "generator/messages.h"
 #include "generator/state.h"
+#include "generator/unix/unix_check.h"
 #include "generator/unix/unix_deps.h"
 #include "generator/unix/unix_state.h"
 #include "platform/dos/find.h"
@@ -145,8 +146,11 @@ FileNode *gen_unix_scan(UnixState *state, FileNode *inventory, const MakeSetting
     FileNode *p = inventory;
     while (p != nullptr) {
         FileNode *next = p->next;
-        // A file that defines main is most likely a program.
-        p->guess = unix_deps_defines_main(deps, p->deps_index) ? ExeProgram : ProjectLibrary;
+        // A file that defines main is most likely a program, a test one when
+        // its name says so.
+        p->guess = !unix_deps_defines_main(deps, p->deps_index) ? ProjectLibrary
+                   : gen_unix_named_as_test(gen_open_name(p))   ? TestProgram
+                                                                : ExeProgram;
         if (!unix_deps_asked(deps, p->deps_index))
             inventory = gen_remove_member(inventory, p);
         p = next;

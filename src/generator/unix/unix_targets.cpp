@@ -57,7 +57,8 @@ const char SPECIAL[] = "make reads a target starting with . as a special one";
 
 // Targets the makefile writes, and names GNU make cannot take as the first
 // program of all; the names make reads by itself are taken as well.
-const char *const RESERVED[] = {"all", "clean", "compile_commands.json", "define", "install", "undefine", "uninstall"};
+const char *const RESERVED[] = {"all",    "check",   "clean",    "compile_commands.json",
+                                "define", "install", "undefine", "uninstall"};
 
 // Two names as shown, each '@' in them doubled, and the words around them.
 constexpr std::size_t MESSAGE_SIZE = 4 * GEN_SHOWN_NAME_MAX + 64;
@@ -91,7 +92,7 @@ bool claimed_before(const FileNode *inventory, const FileNode *record, const cha
         gen_unix_target_name(p, ".o", target);
         if (std::strcmp(target, name) == 0)
             return true;
-        if (p->disposition == ExeProgram) {
+        if (gen_linked(p->disposition)) {
             gen_unix_target_name(p, "", target);
             if (std::strcmp(target, name) == 0)
                 return true;
@@ -262,7 +263,7 @@ void gen_unix_check_dispositions(const MakeSettings *settings, const MakeOutput 
             refuse_target(p, why);
         else if (taken(by, p, object))
             refuse(p, object);
-        else if (p->disposition == ExeProgram && (named_as_source(program) || taken(by, p, program)))
+        else if (gen_linked(p->disposition) && (named_as_source(program) || taken(by, p, program)))
             refuse(p, program);
     }
     if (deps != nullptr)

@@ -35,7 +35,7 @@ void gen_unix_write_name(MakeOutput *output, const char *name);
 void gen_unix_target_name(const FileNode *record, const char *suffix, char *out);
 // Takes back, with a message naming the file and the target, every
 // disposition whose program or object would be a target the makefile has
-// already: all, install, uninstall, clean, compile_commands.json, the names
+// already: all, install, uninstall, check, clean, compile_commands.json, the names
 // make reads as makefiles, the output file, the library (as the settings name
 // it), or the program or object of a file before it in the inventory. So are
 // programs named like a C source or header (x.h from x.h.c), which make would

@@ -27,6 +27,7 @@
 #include "generator/format.h"
 #include "generator/makefile_bytes.h"
 #include "generator/state.h"
+#include "generator/unix/unix_check.h"
 #include "generator/unix/unix_targets.h"
 #include "generator/unix/unix_watch.h"
 
@@ -49,14 +50,17 @@ const Tracked LINK = {UNIX_LINK_RECORD, "BRAXOL_LINK",
                       "$(LINK_PREFIX) $(EXE_OPTIONS) $(LDFLAGS) $(LINK_SUFFIX) $(LDLIBS)"};
 const Tracked ARCHIVE = {UNIX_ARCHIVE_RECORD, "BRAXOL_ARCHIVE", "$(LIBRARIAN_PREFIX) $(LIBRARIAN_SUFFIX)"};
 
-bool compiles(const MakeJob *job) { return job->counts.exe_count > 0 || job->counts.library_used; }
+// Whether some file is linked into a program, a test program or not.
+bool links(const MakeJob *job) { return job->counts.exe_count > 0 || gen_unix_has_tests(job); }
+
+bool compiles(const MakeJob *job) { return links(job) || job->counts.library_used; }
 
 // The records the job's rules depend on, in the order they are written.
 template <typename Each> void each_record(const MakeJob *job, Each each)
 {
     if (compiles(job))
         each(COMPILE);
-    if (job->counts.exe_count > 0)
+    if (links(job))
         each(LINK);
     if (job->counts.library_used)
         each(ARCHIVE);
@@ -82,13 +86,14 @@ void write_assignment(MakeOutput *output, const Tracked &tracked)
 }
 
 // The make name of every compiled file's target with suffix, or of every
-// program when suffix is null, a blank between each two.
+// program (test programs among them) when suffix is null, a blank between
+// each two.
 void write_names(const MakeJob *job, MakeOutput *output, const char *suffix)
 {
     char name[UNIX_NAME_SIZE];
     const char *between = "";
     for (const FileNode *p = job->inventory; p != nullptr; p = p->next) {
-        if (suffix != nullptr ? !gen_compiled(p->disposition) : p->disposition != ExeProgram)
+        if (suffix != nullptr ? !gen_compiled(p->disposition) : !gen_linked(p->disposition))
             continue;
         gen_unix_target_name(p, suffix != nullptr ? suffix : "", name);
         gen_write(output, between);
@@ -131,7 +136,7 @@ void gen_unix_track_write_rules(const MakeJob *job, MakeOutput *output)
         made();
         // The programs the library goes into are made again with it: BSD
         // make without -j would remake only the first of them.
-        if (&tracked == &ARCHIVE && job->counts.exe_count > 0) {
+        if (&tracked == &ARCHIVE && links(job)) {
             gen_write(output, " ");
             write_names(job, output, nullptr);
         }

@@ -122,7 +122,7 @@ bool add_targets(const MakeJob *job, Grow<char> *names)
     for (const FileNode *p = job->inventory; p != nullptr; p = p->next) {
         if (!gen_compiled(p->disposition))
             continue;
-        if (p->disposition == ExeProgram) {
+        if (gen_linked(p->disposition)) {
             gen_unix_target_name(p, "", name);
             if (!add(names, name))
                 return false;

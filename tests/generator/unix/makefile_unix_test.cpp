@@ -74,7 +74,9 @@ const char UNIX_HEADER[] =
 
 const char UNIX_TRAILER[] =
     "\n"
-    ".PHONY: all install uninstall clean compile_commands.json\n"
+    "check: all\n"
+    "\n"
+    ".PHONY: all install uninstall check clean compile_commands.json\n"
     "\n"
     ".SUFFIXES:\n"
     "%: %,v\n"

@@ -9,6 +9,7 @@
 
 #include "../gen_fixture.h"
 #include "generator/unix/makefile_unix.h"
+#include "generator/unix/unix_check.h"
 #include "unix_fixture.h"
 
 namespace {
@@ -22,12 +23,12 @@ protected:
     }
 };
 
-// The item lit on a shot of the question: 1 to 4, 0 when none is.
+// The answer lit on a shot of the question, 0 when none is.
 int lit_item(const Shot &s)
 {
-    for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t i = 0; UNIX_QUESTION_ANSWERS[i] != 0; ++i)
         if (static_cast<std::uint8_t>(s.attrs[18 + i][22]) == 0x47)
-            return static_cast<int>(i) + 1;
+            return UNIX_QUESTION_ANSWERS[i];
     return 0;
 }
 

@@ -135,7 +135,7 @@ TEST_F(UnixCompdb, TheMakefilesTarget)
     std::string json = file_bytes("compile_commands.json");
     std::snprintf(crc, sizeof crc, "crc32 %08x\n", static_cast<unsigned>(crc32_update(0, json.data(), json.size())));
     EXPECT_NE(makefile.find(crc), std::string::npos) << crc;
-    EXPECT_NE(makefile.find("\n.PHONY: all install uninstall clean compile_commands.json\n"), std::string::npos);
+    EXPECT_NE(makefile.find("\n.PHONY: all install uninstall check clean compile_commands.json\n"), std::string::npos);
 }
 
 // The compiler's words from CFLAGS (make expands it before the shell reads

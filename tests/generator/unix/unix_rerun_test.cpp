@@ -17,6 +17,7 @@
 #include "generator/makefile_bytes.h"
 #include "generator/output.h"
 #include "generator/unix/makefile_unix.h"
+#include "generator/unix/unix_check.h"
 #include "generator/unix/unix_output.h"
 #include "platform/dos/file.h"
 #include "support/crc32.h"
@@ -54,12 +55,12 @@ std::vector<std::string> temp_files()
     return out;
 }
 
-// The item the question on a shot starts on: 1 to 4, 0 when none is lit.
+// The answer whose item the question on a shot starts on, 0 when none is lit.
 int lit_item(const Shot &s)
 {
-    for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t i = 0; UNIX_QUESTION_ANSWERS[i] != 0; ++i)
         if (static_cast<std::uint8_t>(s.attrs[18 + i][22]) == 0x47)
-            return static_cast<int>(i) + 1;
+            return UNIX_QUESTION_ANSWERS[i];
     return 0;
 }
 
