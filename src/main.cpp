@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "display/fatal.h"
 #include "generator/formats.h"
+#include "generator/interactions.h"
 #include "generator/run.h"
 #include "platform/pc/pc.h"
 #include "platform/terminal/term_guard.h"
@@ -25,11 +26,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "braxol: no makefile format named '%s'\n", options.format);
         return EXIT_USAGE;
     }
+    if (options.batch) {
+        // No PC and no terminal: the run shows nothing and reads no key.
+        gen_run(format, options.defaults, &gen_batch_interaction);
+        return EXIT_DONE;
+    }
     term_require_terminal();
     // A signal that ends the run takes its unfinished makefile with it.
     term_guard_set_cleanup(gen_exit_cleanup);
     pc_power_on(PcAdapter::VGA);
     term_start();
-    gen_run(format, options.defaults);
+    gen_run(format, options.defaults, &gen_screen_interaction);
     return EXIT_DONE;
 }

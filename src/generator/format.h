@@ -74,6 +74,10 @@ struct MakeFormat {
     // Once the output is whole and closed: puts it under its name (aborting
     // when it cannot) and composes the final message into message.
     void (*place_output)(void *state, MakeOutput *output, char *message, std::size_t size);
+    // After the recall: hands each, with context, the name (as
+    // gen_open_name gives it) of every file whose answer the recall took
+    // from an earlier run, in strcmp order.
+    void (*recorded_names)(void *state, void (*each)(void *context, const char *name), void *context);
 };
 
 // For a format that keeps no state between its procedures.
@@ -83,5 +87,7 @@ inline void gen_release_nothing(void *) {}
 inline void gen_recall_nothing(void *, MakeSettings *, bool) {}
 // Every question starts on the first item.
 inline std::int16_t gen_first_item(void *, const FileNode *) { return 0; }
+// A format that recalls no answers.
+inline void gen_no_recorded_names(void *, void (*)(void *, const char *), void *) {}
 // A scan that needs nothing taken before the search.
 inline void gen_nothing_before_search(void *) {}
