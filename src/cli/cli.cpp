@@ -28,8 +28,8 @@ const CliOption cli_options[] = {
     {"unix", 0, "write a makefile for make and cc here, named Makefile", CliAction::FORMAT, nullptr, "unix"},
     {"defaults", 0, "with --unix, begin with the built-in settings and answers", CliAction::SET, &CliOptions::defaults,
      nullptr},
-    {"batch", 0, "with --unix, write the Makefile with no screen and no terminal", CliAction::SET,
-     &CliOptions::batch, nullptr},
+    {"batch", 0, "with --unix, write the Makefile with no screen and no terminal", CliAction::SET, &CliOptions::batch,
+     nullptr},
 };
 constexpr int OPTION_COUNT = sizeof cli_options / sizeof cli_options[0];
 // getopt_long's value for an option without a short name: its index plus this.

@@ -18,10 +18,7 @@
 
 namespace {
 
-void screen_panel(MakeSettings *settings, std::int16_t setting_length)
-{
-    gen_option_panel(settings, setting_length);
-}
+void screen_panel(MakeSettings *settings, std::int16_t setting_length) { gen_option_panel(settings, setting_length); }
 
 void nothing() {}
 void no_panel(MakeSettings *, std::int16_t) {}
@@ -54,7 +51,11 @@ void add_recorded(void *context, const char *name)
         gen_abort("MALLOC ERROR\n");
 }
 
-bool name_before(const FileNode *a, const FileNode *b) { return std::strcmp(gen_open_name(a), gen_open_name(b)) < 0; }
+// A file the run asked about, as standard output's account names it.
+struct Decided {
+    const char *name;
+    std::int16_t disposition;
+};
 
 // Standard output's account, in name order: each file decided without an
 // answer of the record and each file of the record the run did not meet,
@@ -63,22 +64,21 @@ void batch_view(const char *name)
 {
     Grow<const char *> recorded;
     run_state.format->recorded_names(run_state.format_state, add_recorded, &recorded);
-    Grow<const FileNode *> decided;
+    Grow<Decided> decided;
     for (const FileNode *p = run_state.inventory; p != nullptr; p = p->next)
-        if (!decided.push(p))
+        if (!decided.push({gen_open_name(p), p->disposition}))
             gen_abort("MALLOC ERROR\n");
-    std::sort(decided.data, decided.data + decided.size, name_before);
+    std::sort(decided.data, decided.data + decided.size,
+              [](const Decided &a, const Decided &b) { return std::strcmp(a.name, b.name) < 0; });
 
     std::size_t r = 0;
     std::size_t d = 0;
     while (r < recorded.size || d < decided.size) {
-        int order = r == recorded.size   ? 1
-                    : d == decided.size ? -1
-                                        : std::strcmp(recorded[r], gen_open_name(decided[d]));
+        int order = r == recorded.size ? 1 : d == decided.size ? -1 : std::strcmp(recorded[r], decided[d].name);
         if (order < 0)
             std::printf("gone %s\n", recorded[r]);
         else if (order > 0)
-            std::printf("new %s: %s\n", gen_open_name(decided[d]), answer_word(decided[d]->disposition));
+            std::printf("new %s: %s\n", decided[d].name, answer_word(decided[d].disposition));
         r += order <= 0 ? 1 : 0;
         d += order >= 0 ? 1 : 0;
     }

@@ -28,8 +28,7 @@ void scan_phase(const MakeFormat *format)
 void question_phase(const MakeFormat *format)
 {
     for (FileNode *p = run_state.inventory; p != nullptr; p = p->next)
-        p->disposition =
-            run_state.interaction->question(p, format, format->first_answer(run_state.format_state, p));
+        p->disposition = run_state.interaction->question(p, format, format->first_answer(run_state.format_state, p));
 }
 
 void count_step()

@@ -117,12 +117,8 @@ TEST(Cli, BatchRunsOnlyWithTheUnixFormat)
         std::vector<std::string> args;
         bool runs;
     } cases[] = {
-        {{"--unix", "--batch"}, true},
-        {{"--ba", "--un", "--defaults"}, true},
-        {{"--batch", "--unix", "--"}, true},
-        {{"--batch"}, false},
-        {{"--batch", "--defaults"}, false},
-        {{"--batch", "--"}, false},
+        {{"--unix", "--batch"}, true}, {{"--ba", "--un", "--defaults"}, true}, {{"--batch", "--unix", "--"}, true},
+        {{"--batch"}, false},          {{"--batch", "--defaults"}, false},     {{"--batch", "--"}, false},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
