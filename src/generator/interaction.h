@@ -21,8 +21,9 @@ struct GenInteraction {
     // or another the format writes), starting on first as the format's
     // first_answer gives it.
     std::int16_t (*question)(const FileNode *record, const MakeFormat *format, std::int16_t first);
-    // A message of the run, until the user leaves it.
-    void (*message)(const char *text);
+    // A message of the run, until the user leaves it; width as
+    // gen_message takes it.
+    void (*message)(const char *text, std::int16_t width);
     // A failure the run ends on, before its exit leaves the line on
     // standard error.
     void (*failure)(const char *text);

@@ -33,7 +33,7 @@ std::int16_t batch_question(const FileNode *, const MakeFormat *, std::int16_t f
     return ProjectLibrary;
 }
 
-void batch_message(const char *text) { gen_leave_on_stderr(text); }
+void batch_message(const char *text, std::int16_t) { gen_leave_on_stderr(text); }
 
 const char *answer_word(std::int16_t disposition)
 {

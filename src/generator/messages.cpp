@@ -13,6 +13,8 @@
 #include "generator/state.h"
 #include "window/border.h"
 
+static_assert(GEN_MESSAGE_FIT == DLG_AUTO);
+
 namespace {
 
 constexpr std::size_t SHOWN_TAIL = 7;  // ".C" and a few bytes before it
@@ -30,12 +32,12 @@ void show_failure(const char *text)
 
 }  // namespace
 
-void gen_message(const char *text)
+void gen_message(const char *text, std::int16_t width)
 {
     if (interaction() != nullptr)
-        interaction()->message(text);
+        interaction()->message(text, width);
     else
-        gen_screen_message(text);
+        gen_screen_message(text, width);
 }
 
 void gen_status(const char *text)
@@ -46,9 +48,9 @@ void gen_status(const char *text)
         gen_screen_status(text);
 }
 
-void gen_screen_message(const char *text)
+void gen_screen_message(const char *text, std::int16_t width)
 {
-    dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
+    dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, width, GEN_MESSAGE_ATTR, win_exploding_frame);
 }
 
 void gen_screen_failure(const char *text)
@@ -56,7 +58,7 @@ void gen_screen_failure(const char *text)
     // A failure box that cannot be built leaves its line and status all the
     // same, not the no-memory exit.
     dlg_set_no_memory_proc(nullptr);
-    gen_screen_message(text);
+    gen_screen_message(text, GEN_MESSAGE_FIT);
 }
 
 void gen_screen_status(const char *text)

@@ -14,14 +14,17 @@ constexpr std::uint8_t GEN_MESSAGE_ATTR = 0x17;
 // The size of a buffer for one message text, composed or left on standard error.
 constexpr std::size_t GEN_MESSAGE_SIZE = 1100;
 
+// The width of a message box that fits its text.
+constexpr std::int16_t GEN_MESSAGE_FIT = -1;
 // A message of the run, through the run's interaction (run_state): on the
 // screen, gen_screen_message; in a batch run, one line on standard error.
-void gen_message(const char *text);
+void gen_message(const char *text, std::int16_t width = GEN_MESSAGE_FIT);
 // A status pop-up, through the run's interaction: on the screen,
 // gen_screen_status; nothing in a batch run.
 void gen_status(const char *text);
-// Shows text in the generator's message box until the user leaves it.
-void gen_screen_message(const char *text);
+// Shows text in the generator's message box, width columns wide (or as its
+// text needs: GEN_MESSAGE_FIT), until the user leaves it.
+void gen_screen_message(const char *text, std::int16_t width);
 // Shows a failure in the generator's message box, which, when it cannot be
 // built for want of memory, is left out instead of ending the run.
 void gen_screen_failure(const char *text);

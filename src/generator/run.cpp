@@ -105,7 +105,7 @@ void gen_run(const MakeFormat *format, bool from_defaults, const GenInteraction 
         gen_fail(message, EXIT_WRITE_ERROR);
     }
     format->place_output(state, &run_state.output, message, sizeof message);
-    shown.message(message);
+    gen_message(message);
     shown.view(run_state.output.name);
     shown.clear();
 
