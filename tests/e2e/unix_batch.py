@@ -9,6 +9,7 @@ file, a Makefile braxol did not write, and --batch without --unix.
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -88,6 +89,26 @@ class Batch(unittest.TestCase):
         self.assertEqual(batch(self.tmp, "--batch"),
                          (2, "", "braxol: --batch works with --unix only; try 'braxol --help'\n"))
         self.assertEqual(os.listdir(self.tmp), ["notes.txt"])
+
+    def test_a_signal_takes_the_unfinished_makefile_with_it(self):
+        # Enough sources that the run is still reading them when its
+        # temporary makefile is seen; a run that ends first is tried again.
+        lay(self.tmp, {f"f{i:04}.c": f'#include "util.h"\nint f{i}(void) {{ return 0; }}\n' for i in range(3000)})
+        env = {k: v for k, v in os.environ.items() if k != "TERM"}
+        for _ in range(5):
+            p = subprocess.Popen([BRAXOL, "--unix", "--batch"], cwd=self.tmp, env=env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+            while p.poll() is None:
+                if any(n.startswith(".braxol-") for n in os.listdir(self.tmp)):
+                    p.send_signal(signal.SIGTERM)
+                    break
+            if p.wait(timeout=30) != 0:
+                break
+            for name in ("Makefile", "Makefile.old", "compile_commands.json"):
+                if os.path.exists(os.path.join(self.tmp, name)):
+                    os.remove(os.path.join(self.tmp, name))
+        self.assertEqual(p.returncode, -signal.SIGTERM)
+        self.assertEqual([n for n in os.listdir(self.tmp) if not n.endswith((".c", ".h"))], [])
 
 
 if __name__ == "__main__":
