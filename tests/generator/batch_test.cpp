@@ -2,10 +2,13 @@
 // Enter writes, the record's answers kept, no key read and nothing drawn,
 // every message one line on standard error, and on standard output the
 // files decided without the record and the name written.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "gen_fixture.h"
@@ -135,6 +138,99 @@ TEST_F(Batch, AFailureLeavesItsLineOnceAndItsStatus)
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), EXIT_NO_SOURCES);
     EXPECT_EQ(file_bytes("stderr.txt"), "No C files were found\n");
+}
+
+// The names of the temporary files in the directory, one after another.
+std::string temp_files()
+{
+    std::string out;
+    DIR *dir = opendir(".");
+    while (dirent *e = readdir(dir))
+        if (std::strncmp(e->d_name, ".braxol-", 8) == 0 || std::strncmp(e->d_name, "TMP", 3) == 0)
+            out += std::string(e->d_name) + " ";
+    closedir(dir);
+    return out;
+}
+
+// A batch rerun in a child with the nth allocation failing (0: none): its
+// exit status, standard output and standard error.
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+Outcome batch_in_child(long nth)
+{
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        dup2(open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        alarm(5);
+        if (nth > 0)
+            mem_fail_nth(nth);
+        gen_run(&gen_unix_format, false, &gen_batch_interaction);
+        std::_Exit(0);
+    }
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), file_bytes("stdout.txt"),
+            file_bytes("stderr.txt")};
+}
+
+TEST_F(Batch, EveryFailedAllocationOfABatchRerunEndsWell)
+{
+    lay(PROJECT);
+    screen(AS_LIBRARY + AS_IGNORED + AS_LIBRARY);
+    unlink("notes.c");
+    put_file("new.c", "int main(void) { return 0; }\n");
+    const std::string first = file_bytes("Makefile");
+    const std::string compdb = file_bytes("compile_commands.json");
+    auto restore = [&] {
+        put_file("Makefile", first);
+        put_file("compile_commands.json", compdb);
+        unlink("Makefile.old");
+    };
+
+    long before = mem_alloc_count();
+    batch();
+    long total = mem_alloc_count() - before;
+    ASSERT_GT(total, 20);
+    const std::string rerun = file_bytes("Makefile");
+    restore();
+    Outcome clean = batch_in_child(0);
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    ASSERT_EQ(file_bytes("Makefile"), rerun);
+
+    int complete = 0;
+    for (long n = 1; n <= total + 1; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n << " of " << total);
+        restore();
+        Outcome o = batch_in_child(n);
+        const std::string now = file_bytes("Makefile");
+        switch (o.status) {
+        case 0:
+            EXPECT_EQ(o.out, clean.out);
+            EXPECT_EQ(o.err, clean.err);
+            EXPECT_EQ(now, rerun);
+            ++complete;
+            break;
+        case EXIT_ABORT:
+            // Before the makefile is placed, or after, in standard output's account.
+            if (now == rerun)
+                EXPECT_EQ(o.err, clean.err + "MALLOC ERROR\nAbnormal program termination\n");
+            else
+                EXPECT_EQ(o.err, "MALLOC ERROR\nAbnormal program termination\n");
+            break;
+        case EXIT_NAME_MEMORY:
+        case EXIT_NODE_MEMORY: EXPECT_EQ(o.err, "MALLOC ERROR\n"); break;
+        default: ADD_FAILURE() << "status " << o.status << ", stderr: " << o.err;
+        }
+        // The makefile in place is the old one or the whole new one.
+        EXPECT_TRUE(now == first || now == rerun);
+        EXPECT_EQ(temp_files(), "");
+    }
+    EXPECT_GT(complete, 0);
 }
 
 }  // namespace
