@@ -1,7 +1,8 @@
 // Fuzz target for cli_parse: the input split at its zero bytes into the
 // arguments after the program's name. The answer must be the one a model of
-// the options gives (--help, --version, --unix, --defaults, --ask-all, long names by
-// any unique prefix, -h and -V, "--" ending the options, every operand refused), the
+// the options gives (--help, --version, --unix, --defaults, --ask-all, --batch, long
+// names by any unique prefix, -h and -V, "--" ending the options, every operand
+// refused, --batch refused without --unix), the
 // texts must go where cli.h says, argv must be left as it was, and a second
 // call on the same arguments must answer the same.
 #include <cstdint>
@@ -29,20 +30,30 @@ struct Expected {
     const char *text;  // the start of what goes to out: "Usage: ", "braxol ", or nullptr
     bool defaults = false;
     bool ask_all = false;
+    bool batch = false;
 };
 
 // The options the model knows, as cli.h lists them.
-const char *const LONG_NAMES[] = {"help", "version", "unix", "defaults", "ask-all"};
+const char *const LONG_NAMES[] = {"help", "version", "unix", "defaults", "ask-all", "batch"};
+
+// Where the options end and the program is to run: --batch wants --unix.
+Expected run_with(bool unix_format, bool defaults, bool ask_all, bool batch)
+{
+    if (batch && !unix_format)
+        return {CLI_EXIT_USAGE, false, nullptr};
+    return {CLI_RUN, unix_format, nullptr, defaults, ask_all, batch};
+}
 
 Expected model(const std::vector<std::string> &args)
 {
     bool unix_format = false;
     bool defaults = false;
     bool ask_all = false;
+    bool batch = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         if (a == "--")
-            return i + 1 == args.size() ? Expected{CLI_RUN, unix_format, nullptr, defaults, ask_all}
+            return i + 1 == args.size() ? run_with(unix_format, defaults, ask_all, batch)
                                         : Expected{CLI_EXIT_USAGE, false, nullptr};
         if (a.size() < 2 || a[0] != '-')
             return {CLI_EXIT_USAGE, false, nullptr};  // an operand
@@ -71,6 +82,8 @@ Expected model(const std::vector<std::string> &args)
                 defaults = true;
             else if (std::strcmp(chosen, "ask-all") == 0)
                 ask_all = true;
+            else if (std::strcmp(chosen, "batch") == 0)
+                batch = true;
             else
                 unix_format = true;
             continue;
@@ -83,7 +96,7 @@ Expected model(const std::vector<std::string> &args)
             return {CLI_EXIT_USAGE, false, nullptr};
         }
     }
-    return {CLI_RUN, unix_format, nullptr, defaults, ask_all};
+    return run_with(unix_format, defaults, ask_all, batch);
 }
 
 struct Answer {
@@ -153,7 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (first.status != CLI_EXIT_USAGE)
         check(chose_unix(first.options) == expected.unix_format);
     if (first.status == CLI_RUN)
-        check(first.options.defaults == expected.defaults && first.options.ask_all == expected.ask_all);
+        check(first.options.defaults == expected.defaults && first.options.ask_all == expected.ask_all &&
+              first.options.batch == expected.batch);
     if (expected.text != nullptr) {
         check(starts_with(first.out, expected.text) && first.out.back() == '\n' && first.err.empty());
     } else if (first.status == CLI_RUN) {
@@ -174,6 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Answer second = parse(argv);
     check(second.status == first.status && second.out == first.out && second.err == first.err);
     check(chose_unix(second.options) == chose_unix(first.options));
-    check(second.options.defaults == first.options.defaults && second.options.ask_all == first.options.ask_all);
+    check(second.options.defaults == first.options.defaults && second.options.ask_all == first.options.ask_all &&
+          second.options.batch == first.options.batch);
     return 0;
 }

@@ -30,6 +30,8 @@ const CliOption cli_options[] = {
      nullptr},
     {"ask-all", 0, "with --unix, ask about every file, starting on its last answer", CliAction::SET,
      &CliOptions::ask_all, nullptr},
+    {"batch", 0, "with --unix, write the Makefile with no screen and no terminal", CliAction::SET, &CliOptions::batch,
+     nullptr},
 };
 constexpr int OPTION_COUNT = sizeof cli_options / sizeof cli_options[0];
 // getopt_long's value for an option without a short name: its index plus this.
@@ -45,6 +47,10 @@ const char *const usage_head =
     "or that was changed since). A rerun with --unix starts from the settings and\n"
     "answers of the Makefile it wrote, asks only about the files that Makefile\n"
     "does not know, and keeps that one as Makefile.old.\n"
+    "With --unix --batch it asks nothing and needs no terminal: the Makefile's\n"
+    "own settings and answers, the guesses for files it does not know, messages\n"
+    "on standard error, and on standard output a line for each file decided on\n"
+    "its own (\"new NAME: ANSWER\", \"gone NAME\") and the name written.\n"
     "Run it in the directory that holds the sources.\n"
     "\n"
     "Options:\n";
@@ -151,6 +157,10 @@ int cli_parse(int argc, char *const argv[], CliOptions *options, std::FILE *out,
                      "braxol: takes no directory or file arguments (got '%s'); "
                      "run it in the directory that holds the sources\n",
                      argv[optind]);
+        return CLI_EXIT_USAGE;
+    }
+    if (options->batch && std::strcmp(options->format, "unix") != 0) {
+        std::fputs("braxol: --batch works with --unix only; try 'braxol --help'\n", err);
         return CLI_EXIT_USAGE;
     }
     return CLI_RUN;

@@ -18,6 +18,7 @@ struct CliOptions {
     const char *format;
     bool defaults;  // --defaults: the built-in settings and first answers, whatever a makefile holds
     bool ask_all;   // --ask-all: every file asked again, also those an earlier run answered
+    bool batch;     // --batch (with --unix only): no screen, no terminal, no key read
 };
 
 // Status for a command line that cannot be acted on (and for output that
@@ -27,6 +28,7 @@ constexpr int CLI_EXIT_USAGE = EXIT_USAGE;
 constexpr int CLI_RUN = -1;
 
 // Reads argv into options, starting from CLI_DEFAULT_FORMAT. --help and --version write their text to out and
-// give 0; a bad option or any operand writes one line to err and gives
-// CLI_EXIT_USAGE; otherwise CLI_RUN. Writes nothing to out or err then.
+// give 0; a bad option, any operand or --batch without --unix writes one
+// line to err and gives CLI_EXIT_USAGE; otherwise CLI_RUN. Writes nothing to
+// out or err then.
 int cli_parse(int argc, char *const argv[], CliOptions *options, std::FILE *out, std::FILE *err);

@@ -82,6 +82,10 @@ struct MakeFormat {
     // 0; null for the four every format offers (ProjectLibrary, ExeProgram,
     // View, Ignore), which keep that order in a longer list, Ignore last.
     const std::int16_t *question_answers = nullptr;
+    // After the recall: hands each, with context, the name (as
+    // gen_open_name gives it) of every file whose answer the recall took
+    // from an earlier run, in strcmp order.
+    void (*recorded_names)(void *state, void (*each)(void *context, const char *name), void *context);
 };
 
 // For a format that keeps no state between its procedures.
@@ -93,5 +97,7 @@ inline void gen_recall_nothing(void *, MakeSettings *, bool) {}
 inline std::int16_t gen_first_item(void *, const FileNode *) { return 0; }
 // Every file is asked.
 inline std::int16_t gen_remember_nothing(void *, const FileNode *) { return 0; }
+// A format that recalls no answers.
+inline void gen_no_recorded_names(void *, void (*)(void *, const char *), void *) {}
 // A scan that needs nothing taken before the search.
 inline void gen_nothing_before_search(void *) {}

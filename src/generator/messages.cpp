@@ -9,28 +9,59 @@
 #include "dialog/place.h"
 #include "dialog/status.h"
 #include "display/driver.h"
+#include "generator/interaction.h"
+#include "generator/state.h"
 #include "window/border.h"
+
+static_assert(GEN_MESSAGE_FIT == DLG_AUTO);
 
 namespace {
 
 constexpr std::size_t SHOWN_TAIL = 7;  // ".C" and a few bytes before it
 
-// A failure box that cannot be built leaves its line and status all the
-// same, not the no-memory exit.
+// The run's interaction; the screens before a run has chosen one.
+const GenInteraction *interaction() { return run_state.interaction; }
+
 void show_failure(const char *text)
 {
-    dlg_set_no_memory_proc(nullptr);
-    gen_message(text);
+    if (interaction() != nullptr)
+        interaction()->failure(text);
+    else
+        gen_screen_failure(text);
 }
 
 }  // namespace
 
-void gen_message(const char *text)
+void gen_message(const char *text, std::int16_t width)
 {
-    dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
+    if (interaction() != nullptr)
+        interaction()->message(text, width);
+    else
+        gen_screen_message(text, width);
 }
 
 void gen_status(const char *text)
+{
+    if (interaction() != nullptr)
+        interaction()->status(text);
+    else
+        gen_screen_status(text);
+}
+
+void gen_screen_message(const char *text, std::int16_t width)
+{
+    dlg_message(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, width, GEN_MESSAGE_ATTR, win_exploding_frame);
+}
+
+void gen_screen_failure(const char *text)
+{
+    // A failure box that cannot be built leaves its line and status all the
+    // same, not the no-memory exit.
+    dlg_set_no_memory_proc(nullptr);
+    gen_screen_message(text, GEN_MESSAGE_FIT);
+}
+
+void gen_screen_status(const char *text)
 {
     dlg_status(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
     // The screen reaches the terminal when the program reads the keyboard or

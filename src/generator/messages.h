@@ -14,14 +14,27 @@ constexpr std::uint8_t GEN_MESSAGE_ATTR = 0x17;
 // The size of a buffer for one message text, composed or left on standard error.
 constexpr std::size_t GEN_MESSAGE_SIZE = 1100;
 
-// Shows text in the generator's message box until the user leaves it.
-void gen_message(const char *text);
+// The width of a message box that fits its text.
+constexpr std::int16_t GEN_MESSAGE_FIT = -1;
+// A message of the run, through the run's interaction (run_state): on the
+// screen, gen_screen_message; in a batch run, one line on standard error.
+void gen_message(const char *text, std::int16_t width = GEN_MESSAGE_FIT);
+// A status pop-up, through the run's interaction: on the screen,
+// gen_screen_status; nothing in a batch run.
+void gen_status(const char *text);
+// Shows text in the generator's message box, width columns wide (or as its
+// text needs: GEN_MESSAGE_FIT), until the user leaves it.
+void gen_screen_message(const char *text, std::int16_t width);
+// Shows a failure in the generator's message box, which, when it cannot be
+// built for want of memory, is left out instead of ending the run.
+void gen_screen_failure(const char *text);
 // Shows text in the generator's status pop-up and returns with it on the
 // terminal's screen, frame and text whole, so that the user sees it while the
 // work it names goes on; null removes the pop-up.
-void gen_status(const char *text);
-// Shows a failure in the generator's message box, leaves it as one line on
-// standard error and ends the process with status.
+void gen_screen_status(const char *text);
+// Shows a failure as the run's interaction does (on the screen, the message
+// box; nothing more in a batch run), leaves it as one line on standard error
+// and ends the process with status.
 [[noreturn]] void gen_fail(const char *text, int status);
 // As gen_fail, ending with the abort message and EXIT_ABORT.
 [[noreturn]] void gen_abort(const char *text);

@@ -7,13 +7,11 @@
 
 #include "dialog/no_memory.h"
 #include "generator/dir_search.h"
-#include "generator/disposition.h"
 #include "generator/file_list.h"
 #include "generator/format.h"
+#include "generator/interactions.h"
 #include "generator/messages.h"
-#include "generator/panel.h"
 #include "generator/state.h"
-#include "generator/view_file.h"
 #include "platform/dos/file.h"
 #include "platform/dos/process.h"
 #include "support/mem.h"
@@ -35,7 +33,7 @@ void question_phase(const MakeFormat *format, bool ask_all)
     void *state = run_state.format_state;
     for (FileNode *p = run_state.inventory; p != nullptr; p = p->next) {
         std::int16_t kept = ask_all ? 0 : format->remembered_answer(state, p);
-        p->disposition = kept != 0 ? kept : gen_ask_disposition(p, format, format->first_answer(state, p));
+        p->disposition = kept != 0 ? kept : run_state.interaction->question(p, format, format->first_answer(state, p));
     }
 }
 
@@ -80,20 +78,22 @@ void gen_reset_state(const MakeFormat *format)
     run_state.settings = *format->defaults;
 }
 
-void gen_run(const MakeFormat *format, bool from_defaults, bool ask_all)
+void gen_run(const MakeFormat *format, bool from_defaults, bool ask_all, const GenInteraction *interaction)
 {
     // A screen the run cannot build ends it (status 3) instead of leaving
     // the user before a blank or half-drawn one.
     dlg_set_no_memory_proc(gen_no_memory);
     gen_reset_state(format);
-    gen_start_screen();
-    gen_backdrop();
+    run_state.interaction = interaction != nullptr ? interaction : &gen_screen_interaction;
+    const GenInteraction &shown = *run_state.interaction;
+    shown.start();
+    shown.backdrop();
     void *state = format->start();
     run_state.format = format;
     run_state.format_state = state;
     format->recall(state, &run_state.settings, from_defaults);
-    gen_option_panel(&run_state.settings, format->setting_length);
-    gen_backdrop();
+    shown.panel(&run_state.settings, format->setting_length);
+    shown.backdrop();
     run_state.inventory = gen_build_inventory(format);
     format->open_output(state, &run_state.output);
     format->write_header(state, &run_state.settings, &run_state.output);
@@ -112,8 +112,8 @@ void gen_run(const MakeFormat *format, bool from_defaults, bool ask_all)
     }
     format->place_output(state, &run_state.output, message, sizeof message);
     gen_message(message);
-    gen_view_file(run_state.output.name);
-    gen_clear_screen();
+    shown.view(run_state.output.name);
+    shown.clear();
 
     gen_free_list(run_state.inventory);
     run_state.inventory = nullptr;

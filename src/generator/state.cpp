@@ -9,6 +9,7 @@ const RunState run_start_state = {
     .counts = {.exe_count = 0, .obj_count = 0, .library_used = false},
     .format = nullptr,
     .format_state = nullptr,
+    .interaction = nullptr,
 };
 
 RunState run_state = run_start_state;

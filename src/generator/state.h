@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct FileNode;
+struct GenInteraction;
 struct MakeFormat;
 
 // The answer to the question about a file; a record not yet asked holds 0.
@@ -66,6 +67,8 @@ struct RunState {
     // here so that a run cut short leaves nothing unreachable.
     const MakeFormat *format;
     void *format_state;
+    // What the run shows and asks through (interaction.h); null: the screens.
+    const GenInteraction *interaction;
 };
 
 // A run's state before its first phase: empty settings, nothing found or open.

@@ -118,6 +118,44 @@ TEST(Cli, DefaultsAndAskAllAreFlagsOfTheirOwn)
     EXPECT_EQ(parse({"--ask-all=yes"}).err, std::string("braxol: option '--ask-all' takes no value") + HELP_HINT);
 }
 
+TEST(Cli, BatchRunsOnlyWithTheUnixFormat)
+{
+    const struct {
+        std::vector<std::string> args;
+        bool runs;
+    } cases[] = {
+        {{"--unix", "--batch"}, true}, {{"--ba", "--un", "--defaults"}, true}, {{"--batch", "--unix", "--"}, true},
+        {{"--batch"}, false},          {{"--batch", "--defaults"}, false},     {{"--batch", "--"}, false},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.args;
+        std::vector<char *> argv = {const_cast<char *>("braxol")};
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        CliOptions options{};
+        Capture out, err;
+        int status = cli_parse(static_cast<int>(argv.size()) - 1, argv.data(), &options, out.file, err.file);
+        SCOPED_TRACE(c.args[0] + " " + c.args[1 % c.args.size()]);
+        EXPECT_EQ(out.take(), "");
+        if (c.runs) {
+            EXPECT_EQ(status, CLI_RUN);
+            EXPECT_TRUE(options.batch);
+            EXPECT_STREQ(options.format, "unix");
+            EXPECT_EQ(err.take(), "");
+        } else {
+            EXPECT_EQ(status, CLI_EXIT_USAGE);
+            EXPECT_EQ(err.take(), std::string("braxol: --batch works with --unix only") + HELP_HINT);
+        }
+    }
+    CliOptions options{};
+    char arg0[] = "braxol", arg1[] = "--unix";
+    char *argv[] = {arg0, arg1, nullptr};
+    EXPECT_EQ(cli_parse(2, argv, &options, stdout, stderr), CLI_RUN);
+    EXPECT_FALSE(options.batch);
+    EXPECT_EQ(parse({"--batch", "src"}).err, operand_error("src"));
+}
+
 TEST(Cli, HelpAndVersionGoToStandardOutputWithStatus0)
 {
     const std::string version = std::string("braxol ") + BRAXOL_VERSION + "\n";
@@ -148,6 +186,9 @@ TEST(Cli, HelpAndVersionGoToStandardOutputWithStatus0)
                       std::string::npos)
                 << p.out;
             EXPECT_NE(p.out.find("asks only about the files that Makefile\ndoes not know"), std::string::npos);
+            EXPECT_NE(p.out.find("      --batch     with --unix, write the Makefile with no screen and no terminal\n"),
+                      std::string::npos)
+                << p.out;
             EXPECT_NE(p.out.find("braxol(1)"), std::string::npos);
         } else {
             EXPECT_EQ(p.out, version);

@@ -203,6 +203,7 @@ const MakeFormat gen_dos_format = {
     .shown_name = shown_name,
     .close_output = close_output,
     .place_output = place_output,
+    .recorded_names = gen_no_recorded_names,
 };
 
 void gen_base_name(const char *name, char *base, std::size_t size)

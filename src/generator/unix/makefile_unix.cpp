@@ -359,6 +359,13 @@ void place_output(void *state, MakeOutput *output, char *message, std::size_t si
     gen_unix_tell_compdb(&unix->compdb);
 }
 
+void recorded_names(void *state, void (*each)(void *context, const char *name), void *context)
+{
+    const UnixRecall &recall = unix_state(state)->recall;
+    for (std::size_t i = 0; i < recall.answers.size; ++i)
+        each(context, recall.names.data + recall.answers[i].name_at);
+}
+
 }  // namespace
 
 const MakeFormat gen_unix_format = {
@@ -383,6 +390,7 @@ const MakeFormat gen_unix_format = {
     .close_output = close_output,
     .place_output = place_output,
     .question_answers = UNIX_QUESTION_ANSWERS,
+    .recorded_names = recorded_names,
 };
 
 void gen_unix_write_command_name(MakeOutput *output, const char *text) { write_command_name(output, text); }

@@ -13,8 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dialog/message.h"
-#include "dialog/place.h"
 #include "generator/file_list.h"
 #include "generator/format.h"
 #include "generator/makefile_bytes.h"
@@ -27,7 +25,6 @@
 #include "platform/dos/process.h"
 #include "support/crc32.h"
 #include "support/grow.h"
-#include "window/border.h"
 
 namespace {
 
@@ -583,7 +580,7 @@ void gen_unix_tell_compdb(const UnixCompdb *compdb)
 {
     // The name is wider than the message box the final message comes in.
     if (compdb->settings != nullptr && compdb->note[0] != '\0')
-        dlg_message(compdb->note, DLG_AUTO, DLG_AUTO, DLG_AUTO, NOTE_WIDTH, GEN_MESSAGE_ATTR, win_exploding_frame);
+        gen_message(compdb->note, NOTE_WIDTH);
 }
 
 void gen_unix_write_compdb_target(UnixCompdb *compdb, const MakeJob *job, MakeOutput *output,
