@@ -125,7 +125,7 @@ Answer parse(std::vector<char *> &argv)
     std::FILE *err = open_memstream(&err_buffer, &err_size);
     check(out != nullptr && err != nullptr);
     Answer a{};
-    a.options = CliOptions{nullptr, false, false};
+    a.options = CliOptions{nullptr, false, false, false};
     a.status = cli_parse(static_cast<int>(argv.size() - 1), argv.data(), &a.options, out, err);
     a.out = stream_text(out, out_buffer, out_size);
     a.err = stream_text(err, err_buffer, err_size);
