@@ -40,6 +40,7 @@ const char *answer_word(std::int16_t disposition)
     switch (disposition) {
     case ProjectLibrary: return "library";
     case ExeProgram: return "program";
+    case TestProgram: return "test";
     case Ignore: return "ignored";
     default: return "other";
     }

@@ -86,19 +86,21 @@ TEST_F(Batch, RerunKeepsTheRecordsAnswersAndNamesOnlyWhatChanged)
     const std::string first = file_bytes("Makefile");
     unlink("notes.c");
     put_file("new.c", "int main(void) { return 0; }\n");
+    put_file("test_new.c", "int main(void) { return 0; }\n");
 
     auto [out, err] = batch();
-    EXPECT_EQ(out, "new new.c: program\ngone notes.c\nMakefile\n");
+    EXPECT_EQ(out, "new new.c: program\ngone notes.c\nnew test_new.c: test\nMakefile\n");
     EXPECT_EQ(err, "The MAKE rules in Makefile have been updated; the old ones are in Makefile.old.\n");
     EXPECT_EQ(file_bytes("Makefile.old"), first);
     const std::string record = unix_record(file_bytes("Makefile"));
-    EXPECT_NE(record.find("# file library \"main.c\"\n# file program \"new.c\"\n# file program \"util.c\"\n"),
+    EXPECT_NE(record.find("# file library \"main.c\"\n# file program \"new.c\"\n# file test \"test_new.c\"\n# file "
+                          "program \"util.c\"\n"),
               std::string::npos)
         << record;
 
     // With --defaults every file is decided on its guess again.
     auto [fresh, fresh_err] = batch(true);
-    EXPECT_EQ(fresh, "new main.c: program\nnew new.c: program\nnew util.c: library\nMakefile\n");
+    EXPECT_EQ(fresh, "new main.c: program\nnew new.c: program\nnew test_new.c: test\nnew util.c: library\nMakefile\n");
     EXPECT_NE(unix_record(file_bytes("Makefile")).find("# file library \"util.c\"\n"), std::string::npos);
 }
 
