@@ -20,7 +20,7 @@ struct ExitStatus {
 };
 
 inline constexpr ExitStatus EXIT_STATUSES[] = {
-    {EXIT_DONE, "the makefile was written and shown, or QUIT BRAXOL was chosen"},
+    {EXIT_DONE, "the makefile was written (and shown, but with --batch), or QUIT BRAXOL was chosen"},
     {EXIT_USAGE, "a command line it cannot act on, or no usable terminal"},
     {EXIT_ABORTED, "aborted: out of memory, or the makefile cannot be created"},
     {EXIT_BUSY, "another braxol --unix is working in this directory; nothing was changed"},
