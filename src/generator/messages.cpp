@@ -41,6 +41,20 @@ void gen_status(const char *text)
         drv_key_ready();
 }
 
+void gen_status_sized(const char *text, std::int16_t width)
+{
+    dlg_status(text, DLG_AUTO, DLG_AUTO, 1, width, GEN_MESSAGE_ATTR, win_exploding_frame);
+    if (text != nullptr)
+        drv_key_ready();
+}
+
+void gen_status_text(const char *text)
+{
+    // Nothing is drawn when memory runs out: the old text stays up.
+    if (dlg_status_text(text) != 0)
+        drv_key_ready();
+}
+
 void gen_fail(const char *text, int status)
 {
     show_failure(text);

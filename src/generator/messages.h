@@ -20,6 +20,12 @@ void gen_message(const char *text);
 // terminal's screen, frame and text whole, so that the user sees it while the
 // work it names goes on; null removes the pop-up.
 void gen_status(const char *text);
+// As gen_status, the pop-up width columns wide and one line high, so that
+// gen_status_text can show a text of up to that width in it later.
+void gen_status_sized(const char *text, std::int16_t width);
+// Changes the text of the status pop-up that is up without drawing its frame
+// again, and returns with it on the terminal's screen.
+void gen_status_text(const char *text);
 // Shows a failure in the generator's message box, leaves it as one line on
 // standard error and ends the process with status.
 [[noreturn]] void gen_fail(const char *text, int status);
