@@ -30,15 +30,29 @@ DosOps watching;
 
 bool is_source(const std::string &n) { return n.size() > 2 && (n.ends_with(".c") || n.ends_with(".h")); }
 
+// With freeze_files set, the clock stands still from the first source opened
+// to the last (the freeze_files-th), and its readings meanwhile are counted.
+std::size_t freeze_files = 0;
+std::size_t sources_opened = 0;
+bool frozen = false;
+int frozen_reads = 0;
+
 int watch_open(const char *name, int flags, mode_t mode)
 {
-    if (is_source(name) && !headless_presents().empty())
+    if (is_source(name) && !headless_presents().empty()) {
         events.push_back({Event::Open, name, last_ticks, headless_presents().back()});
+        ++sources_opened;
+        frozen = freeze_files > 0 && sources_opened < freeze_files;
+    }
     return dos_system_ops.open(name, flags, mode);
 }
 
 std::uint16_t watch_ticks()
 {
+    if (frozen) {
+        ++frozen_reads;
+        return last_ticks;
+    }
     last_ticks = tap.pc.drv_ticks();
     return last_ticks;
 }
@@ -63,6 +77,10 @@ protected:
         format = &gen_unix_format;
         GenDir::SetUp();
         events.clear();
+        freeze_files = 0;
+        sources_opened = 0;
+        frozen = false;
+        frozen_reads = 0;
         tap.table.drv_ticks = watch_ticks;
         tap.table.drv_write_cells = watch_write;
         watching = dos_system_ops;
@@ -171,6 +189,22 @@ TEST_F(UnixScanProgress, OnePopUpFramedOnceSaysHowFarAtMostEveryTenthOfASecond)
             EXPECT_EQ(popup_text(s, GEN_MESSAGE_ATTR).find("Scanning"), std::string::npos);
             break;
         }
+}
+
+// The machine answers a third reading of the clock within one hundredth
+// only when the next hundredth begins: while the clock stands still, the scan
+// reads it ever more rarely, not once a file, and shows no other text.
+TEST_F(UnixScanProgress, AStillClockIsReadEverMoreRarely)
+{
+    freeze_files = 300 + 300 / 4;
+    std::vector<std::string> files = run(300);
+    ASSERT_EQ(sources_opened, files.size());
+    EXPECT_GE(frozen_reads, 2);
+    EXPECT_LE(frozen_reads, 6);
+    int texts = 0;
+    for (const Event &e : events)
+        texts += e.kind == Event::Text ? 1 : 0;
+    EXPECT_EQ(texts, 1);
 }
 
 }  // namespace
