@@ -10,3 +10,8 @@
 // runs out.
 void dlg_status(const char *text, std::int16_t row, std::int16_t col, std::int16_t height, std::int16_t width,
                 std::uint8_t attr, BorderProc proc);
+// Puts text in the place of the text of the pop-up that is up, its frame
+// and size kept (the frame is not drawn again, so it does not animate): the
+// text is wrapped at the pop-up's width and cut to its lines. Returns 0, the
+// old text kept, when no pop-up is up or memory runs out.
+int dlg_status_text(const char *text);

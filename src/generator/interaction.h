@@ -27,8 +27,11 @@ struct GenInteraction {
     // A failure the run ends on, before its exit leaves the line on
     // standard error.
     void (*failure)(const char *text);
-    // A status pop-up over the work it names; null takes it down.
-    void (*status)(const char *text);
+    // A status pop-up over the work it names, width columns wide and one
+    // line high (0: as its text needs); null takes it down.
+    void (*status)(const char *text, std::int16_t width);
+    // A new text for the status pop-up that is up, its frame left as it is.
+    void (*status_text)(const char *text);
     // Once the makefile is in place under name: shows it.
     void (*view)(const char *name);
     // The last screen: cleared as the run found it.

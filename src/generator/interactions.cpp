@@ -23,6 +23,7 @@ void screen_panel(MakeSettings *settings, std::int16_t setting_length) { gen_opt
 void nothing() {}
 void no_panel(MakeSettings *, std::int16_t) {}
 void no_text(const char *) {}
+void no_status(const char *, std::int16_t) {}
 
 // The first answer as it stands; none (or VIEW, which is never kept) is the
 // question's first item, as Enter on it would give.
@@ -100,6 +101,7 @@ const GenInteraction gen_screen_interaction = {
     .message = gen_screen_message,
     .failure = gen_screen_failure,
     .status = gen_screen_status,
+    .status_text = gen_screen_status_text,
     .view = gen_view_file,
     .clear = gen_clear_screen,
 };
@@ -111,7 +113,8 @@ const GenInteraction gen_batch_interaction = {
     .question = batch_question,
     .message = batch_message,
     .failure = no_text,
-    .status = no_text,
+    .status = no_status,
+    .status_text = no_text,
     .view = batch_view,
     .clear = nothing,
 };

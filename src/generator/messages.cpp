@@ -40,12 +40,22 @@ void gen_message(const char *text, std::int16_t width)
         gen_screen_message(text, width);
 }
 
-void gen_status(const char *text)
+void gen_status(const char *text) { gen_status_sized(text, 0); }
+
+void gen_status_sized(const char *text, std::int16_t width)
 {
     if (interaction() != nullptr)
-        interaction()->status(text);
+        interaction()->status(text, width);
     else
-        gen_screen_status(text);
+        gen_screen_status(text, width);
+}
+
+void gen_status_text(const char *text)
+{
+    if (interaction() != nullptr)
+        interaction()->status_text(text);
+    else
+        gen_screen_status_text(text);
 }
 
 void gen_screen_message(const char *text, std::int16_t width)
@@ -61,14 +71,25 @@ void gen_screen_failure(const char *text)
     gen_screen_message(text, GEN_MESSAGE_FIT);
 }
 
-void gen_screen_status(const char *text)
+void gen_screen_status(const char *text, std::int16_t width)
 {
-    dlg_status(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
+    // A width asked for: one line of it, for texts that change in place.
+    if (width > 0)
+        dlg_status(text, DLG_AUTO, DLG_AUTO, 1, width, GEN_MESSAGE_ATTR, win_exploding_frame);
+    else
+        dlg_status(text, DLG_AUTO, DLG_AUTO, DLG_AUTO, DLG_AUTO, GEN_MESSAGE_ATTR, win_exploding_frame);
     // The screen reaches the terminal when the program reads the keyboard or
     // the clock; the exploding frame's last clock read comes before the text
     // is drawn, and the work the pop-up names reads neither. A key-ready poll
     // shows the pop-up whole now (a key typed ahead stays queued).
     if (text != nullptr)
+        drv_key_ready();
+}
+
+void gen_screen_status_text(const char *text)
+{
+    // Nothing is drawn when memory runs out: the old text stays up.
+    if (dlg_status_text(text) != 0)
         drv_key_ready();
 }
 

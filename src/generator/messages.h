@@ -31,7 +31,16 @@ void gen_screen_failure(const char *text);
 // Shows text in the generator's status pop-up and returns with it on the
 // terminal's screen, frame and text whole, so that the user sees it while the
 // work it names goes on; null removes the pop-up.
-void gen_screen_status(const char *text);
+void gen_screen_status(const char *text, std::int16_t width);
+// Changes the text of the status pop-up that is up without drawing its frame
+// again, and returns with it on the terminal's screen.
+void gen_screen_status_text(const char *text);
+// As gen_status, the pop-up width columns wide and one line high, so that
+// gen_status_text can show a text of up to that width in it later.
+void gen_status_sized(const char *text, std::int16_t width);
+// A new text for the status pop-up that is up, through the run's
+// interaction: on the screen, gen_screen_status_text; nothing in a batch run.
+void gen_status_text(const char *text);
 // Shows a failure as the run's interaction does (on the screen, the message
 // box; nothing more in a batch run), leaves it as one line on standard error
 // and ends the process with status.

@@ -76,6 +76,58 @@ TEST_F(StatusTest, PlacementArgumentsSizeTheViewport)
     EXPECT_EQ(take_shot().rows, expected);
 }
 
+// A frame that counts how often it is drawn.
+int frame_draws = 0;
+std::int16_t counted_double_frame(Window *window, std::int16_t message, std::int16_t value, const char *text)
+{
+    if (message == BP_DRAW)
+        ++frame_draws;
+    return win_double_frame(window, message, value, text);
+}
+
+// The text changes in place: the frame is not drawn again, the viewport keeps
+// its place and size, a longer text is wrapped and cut to it, a shorter one
+// leaves blanks, and taking the pop-up down gives the whole area back.
+TEST_F(StatusTest, TextChangesInPlaceWithoutTheFrame)
+{
+    frame_draws = 0;
+    dlg_status("wide", 20, 10, 2, 12, 0x1F, counted_double_frame);
+    ASSERT_EQ(frame_draws, 1);
+
+    EXPECT_EQ(dlg_status_text("a longer text than fits the pop-up"), 1);
+    std::vector<std::string> expected = pattern_rows();
+    overlay_double_box(expected, 20, 10, {pad("a longer", 12), pad("text than~", 12)});
+    Shot s = take_shot();
+    EXPECT_EQ(s.rows, expected);
+    EXPECT_TRUE(attrs_all(s, 20, 10, 23, 23, 0x1F));
+
+    EXPECT_EQ(dlg_status_text("ab"), 1);
+    expected = pattern_rows();
+    overlay_double_box(expected, 20, 10, {pad("ab", 12), rep(12, ' ')});
+    EXPECT_EQ(take_shot().rows, expected);
+    EXPECT_EQ(frame_draws, 1);
+    EXPECT_TRUE(tap.shots.empty());
+    EXPECT_EQ(saved_depth, 1);
+
+    dlg_status(nullptr, 0, 0, 0, 0, 0, nullptr);
+    EXPECT_TRUE(screen_is_pattern());
+}
+
+TEST_F(StatusTest, TextChangeWithoutAPopUpOrMemoryKeepsTheScreen)
+{
+    EXPECT_EQ(dlg_status_text("nothing is up"), 0);
+    EXPECT_TRUE(screen_is_pattern());
+
+    dlg_status("before", 0, 0, 1, 10, 0x1F, win_double_frame);
+    std::vector<std::string> before = take_shot().rows;
+    mem_fail_nth(1);
+    EXPECT_EQ(dlg_status_text("after"), 0);
+    mem_fail_off();
+    EXPECT_EQ(take_shot().rows, before);
+    EXPECT_EQ(dlg_status_text("after"), 1);
+    EXPECT_NE(take_shot().rows, before);
+}
+
 // A failed call never leaves a pop-up, nor the one that was up before it, and
 // calls the no-memory procedure; a pop-up that is shown is whole.
 TEST_F(StatusTest, MemoryFailuresShowNothing)

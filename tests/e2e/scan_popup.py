@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The "Scanning NAME" pop-up of each file read reaches the terminal: BRAXOL
-on a copy of the bundled demo in tmux, both formats, the panel accepted, and
-the bytes it wrote to the pane up to the first question hold the pop-up's
-text for every file the scan reads, in the order it reads them.
+"""The "Scanning" pop-up reaches the terminal: BRAXOL on a copy of the
+bundled demo in tmux, both formats, the panel accepted, and the bytes it
+wrote to the pane up to the first question hold the DOS scan's pop-up text
+for every file it reads, in the order it reads them, and the Unix scan's one
+pop-up saying how far it is.
 
     scan_popup.py BRAXOL
 
@@ -44,6 +45,15 @@ def popups_shown(output, names):
     return [m.group(1).decode() for m in re.finditer(pattern, output)]
 
 
+def progress_shown(output, names):
+    """The "Scanning NAME (k of n)" texts the bytes show, as (NAME, k, n), in
+    the order shown; cursor moves are passed over."""
+    plain = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", output)
+    pattern = rb"Scanning ?(" + b"|".join(re.escape(n.encode()) for n in sorted(names, key=len, reverse=True)) + \
+        rb") ?\((\d+) ?of ?(\d+)\)"
+    return [(m.group(1).decode(), int(m.group(2)), int(m.group(3))) for m in re.finditer(pattern, plain)]
+
+
 class ScanPopup(unittest.TestCase):
     def scan_output(self, args):
         """What BRAXOL wrote to the terminal from its start to the first question."""
@@ -64,10 +74,17 @@ class ScanPopup(unittest.TestCase):
         names = [n.upper() for n in demo_sources()]
         self.assertEqual(popups_shown(self.scan_output([]), names), read)
 
-    def test_unix_scan_shows_each_file_as_named_on_disk(self):
-        # The Unix scan reads every C file and header of the directory.
+    def test_unix_scan_shows_how_far_it_is_as_named_on_disk(self):
+        # The Unix scan reads every C file and header of the directory under
+        # one pop-up, whose text changes in place at most every tenth of a
+        # second: the first file is shown whole, and each later text shown
+        # names the file of its count.
         read = demo_sources()
-        self.assertEqual(popups_shown(self.scan_output(["--unix"]), read), read)
+        shown = progress_shown(self.scan_output(["--unix"]), read)
+        self.assertEqual(shown[:1], [(read[0], 1, len(read))])
+        for name, k, n in shown:
+            self.assertEqual((name, n), (read[k - 1], len(read)))
+        self.assertEqual([k for _, k, _ in shown], sorted({k for _, k, _ in shown}))
 
 
 def main():

@@ -1,7 +1,8 @@
 // What the user saw while the sources were read: the presents the headless
 // front end recorded, taken at the moment each source is opened, in both
 // formats. The "Scanning" pop-up must be on the terminal whole, its frame and
-// its text, before its file is read.
+// its text, before its file is read (for the Unix scan, the pop-up as it
+// stands then).
 #include <fcntl.h>
 
 #include <map>
@@ -85,7 +86,9 @@ TEST_P(ScanShown, PopUpReachesTheTerminalWholeBeforeItsFileIsRead)
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, ScanShown,
                          ::testing::Values(Case{&gen_dos_format, {"a.c", "b.h"}, {"A.C", "B.H"}},
-                                           Case{&gen_unix_format, {"a.c", "b.h"}, {"a.c", "b.h"}}),
+                                           // One pop-up for the Unix scan, whose text changes at most
+                                           // every tenth of a second: b.h comes sooner.
+                                           Case{&gen_unix_format, {"a.c", "b.h"}, {"a.c (1 of 2)", "a.c (1 of 2)"}}),
                          [](const ::testing::TestParamInfo<Case> &param) {
                              return param.index == 0 ? std::string("dos") : std::string("unix");
                          });

@@ -3,10 +3,12 @@
 // source that another file includes.
 #include "generator/unix/unix_scan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "display/driver.h"
 #include "generator/file_list.h"
 #include "generator/messages.h"
 #include "generator/state.h"
@@ -87,16 +89,88 @@ FileNode *take_out_cxx(FileNode *inventory, char *notes, std::size_t size)
     return inventory;
 }
 
+// The scan's one pop-up: shown for the first file read, its text changed in
+// place at most every SHOWN_EVERY hundredths of the clock after that.
+constexpr std::uint32_t SHOWN_EVERY = 10;
+// The clock's hundredths count modulo this (display/driver.h's drv_ticks).
+constexpr std::uint32_t TICKS_MODULUS = 65535;
+// The machine answers a third reading of the clock within one hundredth only
+// when the next hundredth begins, so the scan reads it every stride files:
+// the stride grows this many times when a reading finds the hundredth of the
+// one before, and halves when readings lie more than SHOWN_EVERY apart.
+constexpr std::size_t STRIDE_GROWTH = 16;
+
 struct Shown {
     const char *const *names;
+    std::size_t count;
+    std::int16_t width;  // of the longest text
+    bool up;
+    bool timed;              // shown_at holds when the text on the screen came
+    std::uint16_t shown_at;  // the clock when the text last changed
+    std::uint16_t read_at;   // the clock's last reading
+    std::size_t stride;      // files from one reading of the clock to the next
+    std::size_t next;        // the file of the next reading
 };
+
+std::uint32_t ticks_between(std::uint16_t from, std::uint16_t to)
+{
+    return (to + TICKS_MODULUS - from) % TICKS_MODULUS;
+}
+
+void compose_reading(char *out, std::size_t size, const char *name, std::size_t at, std::size_t count)
+{
+    gen_compose(out, size, "Scanning %s", name);
+    std::size_t used = std::strlen(out);
+    std::snprintf(out + used, size - used, " (%zu of %zu)", at, count);
+}
+
+// The pop-up's width: its longest text, within the screen and its frame.
+std::int16_t reading_width(const char *const *names, std::size_t count)
+{
+    std::size_t widest = 0;
+    char message[GEN_MESSAGE_SIZE];
+    for (std::size_t i = 0; i < count; ++i) {
+        compose_reading(message, sizeof message, names[i], count, count);
+        widest = std::max(widest, std::strlen(message));
+    }
+    auto room = static_cast<std::size_t>(drv_columns() > 2 ? drv_columns() - 2 : 1);
+    return static_cast<std::int16_t>(std::min(widest, room));
+}
 
 void show_reading(std::size_t candidate, void *data)
 {
-    const auto *shown = static_cast<const Shown *>(data);
+    auto *shown = static_cast<Shown *>(data);
     char message[GEN_MESSAGE_SIZE];
-    gen_compose(message, sizeof message, "Scanning %s", shown->names[candidate]);
-    gen_status(message);
+    if (!shown->up) {
+        compose_reading(message, sizeof message, shown->names[candidate], candidate + 1, shown->count);
+        gen_status_sized(message, shown->width);
+        shown->up = true;
+        shown->next = candidate + shown->stride;
+        return;
+    }
+    if (candidate < shown->next)
+        return;
+    std::uint16_t now = drv_ticks();
+    if (shown->timed) {
+        std::uint32_t since = ticks_between(shown->read_at, now);
+        if (since == 0)
+            shown->stride = std::min(shown->stride * STRIDE_GROWTH, shown->count);
+        else if (since > SHOWN_EVERY && shown->stride > 1)
+            shown->stride /= 2;
+    }
+    shown->read_at = now;
+    shown->next = candidate + shown->stride;
+    // The first reading after the frame's animation is when the text came.
+    if (!shown->timed) {
+        shown->timed = true;
+        shown->shown_at = now;
+        return;
+    }
+    if (ticks_between(shown->shown_at, now) < SHOWN_EVERY)
+        return;
+    compose_reading(message, sizeof message, shown->names[candidate], candidate + 1, shown->count);
+    gen_status_text(message);
+    shown->shown_at = now;
 }
 
 }  // namespace
@@ -119,7 +193,7 @@ FileNode *gen_unix_scan(UnixState *state, FileNode *inventory, const MakeSetting
         names[i++] = gen_open_name(p);
     }
 
-    Shown shown{names};
+    Shown shown{names, count, reading_width(names, count), false, false, 0, 0, 1, 0};
     UnixDepsProgress progress{show_reading, &shown};
     // Freed before any exit, so that a failure leaves nothing behind.
     auto *failure = static_cast<UnixDepsFailure *>(mem_alloc(sizeof(UnixDepsFailure)));

@@ -107,8 +107,8 @@ TEST_F(UnixRun, NamesAreShownAsOnDisk)
     gen_run(format);
     EXPECT_EQ(questions_started(), (std::vector<std::pair<std::string, std::int16_t>>{
                                        {"Calc.c", ExeProgram}, {"Calc.c", ExeProgram}, {"lower.h", ProjectLibrary}}));
+    // The scan's one pop-up names the first file it reads.
     EXPECT_TRUE(was_written("Scanning Calc.c"));
-    EXPECT_TRUE(was_written("Scanning lower.h"));
     bool viewed = false;
     for (const Shot &s : tap.shots)
         viewed = viewed || viewer_title(s) == "Calc.c";
