@@ -31,14 +31,15 @@ void collect(const UnixDepsInclude *line, void *data)
 }
 
 // text without its line splices, as the scan reads it: a backslash, any
-// blanks or tabs, and a line end (LF, CR LF or CR alone).
+// blanks, tabs, form feeds or vertical tabs, and a line end (LF, CR LF or
+// CR alone), as cc takes them.
 std::string spliced(const std::string &text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\') {
             std::size_t j = i + 1;
-            while (j < text.size() && (text[j] == ' ' || text[j] == '\t'))
+            while (j < text.size() && (text[j] == ' ' || text[j] == '\t' || text[j] == '\f' || text[j] == '\v'))
                 ++j;
             if (j < text.size() && (text[j] == '\n' || text[j] == '\r')) {
                 if (text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n')
