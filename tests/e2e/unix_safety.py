@@ -83,6 +83,14 @@ class Safety(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout.decode())
         self.assertFalse(os.path.exists(os.path.join(self.tmp, "CANARY")))
 
+    @unittest.skipIf(os.geteuid() == 0, "root may write in any directory")
+    def test_a_directory_without_write_permission_says_so(self):
+        os.chmod(self.tmp, 0o555)
+        self.addCleanup(os.chmod, self.tmp, 0o755)
+        status, _, err = batch(self.tmp)
+        self.assertEqual(status, 3)
+        self.assertIn("OPEN ERROR: no file can be made in this directory (Permission denied)", err)
+
     def test_a_kill_at_any_step_of_the_replacement_leaves_a_whole_makefile(self):
         first = read(self.tmp, "Makefile")
         with open(os.path.join(self.tmp, "extra.c"), "w") as f:

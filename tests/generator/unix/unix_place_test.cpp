@@ -1,6 +1,7 @@
 // How a rerun puts the new makefile in place: the old one keeps its name
 // until the new one takes it in one rename, with the old one also under
 // Makefile.old by then; and the new one has the old one's permission bits.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +98,38 @@ TEST_F(UnixPlace, TheNewMakefileKeepsTheOldOnesPermissionBits)
     EXPECT_EQ(st.st_mode & 07777, 0444u);
     EXPECT_NE(file_bytes("Makefile").find("\nb.o: b.c"), std::string::npos);
     EXPECT_EQ(file_bytes("Makefile.old"), first);
+}
+
+}  // namespace
+
+namespace {
+
+// A directory where no file can be made: every exclusive creation refused,
+// as the kernel refuses it without write permission.
+int refuse_create(const char *name, int flags, mode_t mode)
+{
+    if ((flags & O_CREAT) != 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return dos_system_ops.open(name, flags, mode);
+}
+
+using UnixPlaceDeathTest = UnixPlace;
+
+TEST_F(UnixPlaceDeathTest, ADirectoryWhereNoFileCanBeMadeSaysSo)
+{
+    static DosOps refusing = dos_system_ops;
+    refusing.open = refuse_create;
+    keys(ACCEPT_PANEL + Keys(2, KEY_ENTER) + Keys(4, KEY_ESC));
+    EXPECT_EXIT(
+        {
+            dos_install(&refusing);
+            gen_run(format);
+        },
+        ::testing::ExitedWithCode(EXIT_ABORTED),
+        "^OPEN ERROR: no file can be made in this directory \\(Permission denied\\)\nAbnormal program termination\n$");
+    EXPECT_EQ(file_bytes("Makefile"), first);
 }
 
 }  // namespace
