@@ -307,23 +307,27 @@ void place_beside(const char *temp, MakeOutput *output, const CurrentMakefile &h
         place_numbered(temp, output, here, recall, message, size);
         return;
     }
+    // The run started from the record of the one it replaces, or not.
+    bool from_it = recall.source == UnixRecordSource::NUMBERED && std::strcmp(recall.source_name, numbered) == 0;
+    const char *what = "is updated";
     if (same_but_date(temp, numbered)) {
         dos_unlink(temp);
         std::snprintf(output->name, sizeof output->name, "%s", numbered);
-        compose_left_alone(here, recall, message, size);
-        std::size_t used = std::strlen(message);
-        std::snprintf(message + used, size - used, " No change to %s: run make -f %s", numbered, numbered);
-        return;
+        what = "needs no change";
+    } else {
+        char kept[KEPT_SIZE];
+        if (!replace_own(temp, output, numbered, kept)) {
+            place_numbered(temp, output, current_makefile(), recall, message, size);
+            return;
+        }
     }
-    char kept[KEPT_SIZE];
-    if (!replace_own(temp, output, numbered, kept)) {
-        place_numbered(temp, output, current_makefile(), recall, message, size);
-        return;
-    }
-    compose_left_alone(here, recall, message, size);
+    gen_compose(message, size, reason(here.kind), here.name);
+    if (!from_it)
+        append_start(recall, message, size);
     std::size_t used = std::strlen(message);
-    std::snprintf(message + used, size - used, " %s is updated, the old one kept as %s: run make -f %s", numbered, kept,
-                  numbered);
+    std::snprintf(message + used, size - used,
+                  from_it ? " Started from the record of %s, which %s: run make -f %s" : " %s %s: run make -f %s",
+                  numbered, what, numbered);
 }
 
 }  // namespace
