@@ -54,7 +54,7 @@ std::uint16_t read_taking_answers()
 }
 
 // A rerun whose questions each keep the answer they start on.
-void rerun()
+void rerun(bool from_defaults = false)
 {
     screen_reset();
     gen_reset_state(&gen_unix_format);
@@ -62,7 +62,7 @@ void rerun()
     tap.table.drv_read_key = read_taking_answers;
     // One Esc more for the note on compile_commands.json, when it comes.
     keys(ACCEPT_PANEL + FINISH + Keys{KEY_ESC});
-    gen_run(&gen_unix_format);
+    gen_run(&gen_unix_format, from_defaults);
     tap.table.drv_read_key = tap_read_key;
 }
 
@@ -238,6 +238,25 @@ TEST_F(UnixEditedRerun, WhereARerunStarts)
         }
         ASSERT_EQ(chdir(".."), 0);
     }
+}
+
+TEST_F(UnixEditedRerun, DefaultsBesideAnEditedMakefileStillReplaceMakefile1)
+{
+    first_run();
+    const std::string edited = with_comment(file_bytes("Makefile"));
+    put_file("Makefile", edited);
+    rerun();
+    const std::string one = file_bytes("Makefile.1");
+
+    rerun(true);
+    EXPECT_STREQ(run_state.settings.obj_options, "-c -O2 -Wall");
+    EXPECT_EQ(file_bytes("Makefile"), edited);
+    EXPECT_EQ(file_bytes("Makefile.1.old"), one);
+    EXPECT_FALSE(exists("Makefile.2"));
+    EXPECT_NE(file_bytes("Makefile.1").find("\nOBJ_OPTIONS      = -c -O2 -Wall\n"), std::string::npos);
+    EXPECT_EQ(messages_shown().back(), std::string(LEFT_ALONE) +
+                                           " Started from the built-in settings. Makefile.1 "
+                                           "is updated: run make -f Makefile.1");
 }
 
 }  // namespace
