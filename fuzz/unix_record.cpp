@@ -64,19 +64,22 @@ template <class Write> std::string captured(Write write)
 }
 
 // Lays down a makefile of braxol's first line and body, its checksum that of
-// the body, and reads it back.
-ExistingMakefile read_back(const std::string &body, UnixRecall *recall)
+// the body (with edited, one bit off, as after a hand edit), and reads it
+// back; record_read as gen_unix_read_back's.
+ExistingMakefile read_back(const std::string &body, UnixRecall *recall, bool edited = false,
+                           bool *record_read = nullptr)
 {
     static const std::string first = captured([](MakeOutput *o) { gen_unix_write_first_line(o); });
     std::string bytes = first + body;
     char hex[9];
-    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(crc32_update(0, body.data(), body.size())));
+    std::uint32_t crc = crc32_update(0, body.data(), body.size()) ^ (edited ? 1u : 0u);
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(crc));
     bytes.replace(UNIX_CHECKSUM_AT, 8, hex);
     std::FILE *f = std::fopen(g_makefile.c_str(), "wb");
     check(f != nullptr);
     check(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
     check(std::fclose(f) == 0);
-    return gen_unix_read_back(g_makefile.c_str(), recall);
+    return gen_unix_read_back(g_makefile.c_str(), recall, record_read);
 }
 
 bool shown_whole(const char *value)
@@ -122,6 +125,19 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     std::string body(reinterpret_cast<const char *>(data), size);
+    // The same lines in a makefile edited by hand: a record trusted on its
+    // own checksum holds what braxol's own would.
+    UnixRecall kept{};
+    bool record_read = false;
+    ExistingMakefile kind = read_back(body, &kept, true, &record_read);
+    if (record_read) {
+        check(kind == ExistingMakefile::EDITED);
+        const MakeSettings &k = kept.settings;
+        for (const char *value : {k.exe_options, k.obj_options, k.link_prefix, k.link_suffix, k.librarian_name,
+                                  k.project_library, k.librarian_prefix, k.librarian_suffix})
+            check(shown_whole(value));
+    }
+    gen_unix_forget(&kept);
     UnixRecall recall{};
     if (read_back(body, &recall) != ExistingMakefile::OURS) {
         gen_unix_forget(&recall);

@@ -170,7 +170,8 @@ class UnixRerun(unittest.TestCase):
             shown = run.answer("compile_commands.json is not the one", "Escape")
             self.assertIn("compile_commands.json is not the one braxol wrote and is left alone", box_text(shown))
         shown = run.answer(("Makefile.1: run", "make -f Makefile.1"), "Escape")
-        self.assertEqual(box_text(shown), reason + " The MAKE rules are in Makefile.1: run make -f Makefile.1 Press ESC")
+        self.assertEqual(box_text(shown), reason + " Started from the built-in settings. The MAKE rules are in"
+                         " Makefile.1: run make -f Makefile.1 Press ESC")
         run.answer("make file by BRAXOL", "Escape")
         self.assertEqual(run.finish(), 0)
         self.assertEqual(run.output("Makefile"), files["Makefile"])
@@ -189,8 +190,9 @@ class UnixRerun(unittest.TestCase):
     def test_a_makefile_edited_by_hand_is_never_written_over(self):
         first = self.first_run()
         files = self.project_after(first)
+        # In the macro block and in the record alike: no record to trust.
         files["Makefile"] = files["Makefile"].replace(b"-DRERUN=1", b"-DRERUN=2")
-        self.assert_left_alone(files, "Makefile was changed since braxol wrote it and is left alone.", True)
+        self.assert_left_alone(files, "Makefile is edited by hand and is left alone.", True)
 
     def rerun_files(self):
         first = self.first_run()

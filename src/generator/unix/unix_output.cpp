@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr long LAST_NUMBER = 999;        // Makefile.999, Makefile.old.999
-constexpr int TEMP_TRIES = 100;          // names tried for the temporary file
-constexpr std::size_t KEPT_SIZE = 32;    // the longest name the old makefile is kept under
-const char NEW_MAKEFILE[] = "Makefile";  // the name where make reads no makefile yet
+constexpr long LAST_NUMBER = UNIX_LAST_NUMBER;  // Makefile.999, Makefile.old.999
+constexpr int TEMP_TRIES = 100;                 // names tried for the temporary file
+constexpr std::size_t KEPT_SIZE = 32;           // the longest name the old makefile is kept under
+const char NEW_MAKEFILE[] = "Makefile";         // the name where make reads no makefile yet
 
 // The makefile make would read in this directory now, if any, and what it
 // is to a rerun.
@@ -198,7 +198,7 @@ const char *reason(ExistingMakefile kind)
     switch (kind) {
     case ExistingMakefile::NOT_REGULAR: return "%s is not a plain file and is left alone.";
     case ExistingMakefile::FOREIGN: return "%s is not from braxol --unix and is left alone.";
-    case ExistingMakefile::EDITED: return "%s was changed since braxol wrote it and is left alone.";
+    case ExistingMakefile::EDITED: return "%s is edited by hand and is left alone.";
     case ExistingMakefile::OTHER_FORMAT: return "%s is in a form this braxol cannot read and is left alone.";
     case ExistingMakefile::UNREADABLE: return "%s cannot be read and is left alone.";
     case ExistingMakefile::ABSENT:
@@ -207,9 +207,36 @@ const char *reason(ExistingMakefile kind)
     return "%s was made while braxol ran and is left alone.";
 }
 
+// Adds to message where the run's settings and answers came from.
+void append_start(const UnixRecall &recall, char *message, std::size_t size)
+{
+    std::size_t used = std::strlen(message);
+    switch (recall.source) {
+    case UnixRecordSource::OWN:
+    case UnixRecordSource::NUMBERED:
+        std::snprintf(message + used, size - used, " Started from the record of %s.", recall.source_name);
+        break;
+    case UnixRecordSource::EDITED:
+        std::snprintf(message + used, size - used, " Started from the record kept in %s.", recall.source_name);
+        break;
+    case UnixRecordSource::BUILT_IN:
+        std::snprintf(message + used, size - used, " Started from the built-in settings.");
+        break;
+    }
+}
+
+// Why the makefile in place is left alone and where the run started from,
+// as a message begins.
+void compose_left_alone(const CurrentMakefile &here, const UnixRecall &recall, char *message, std::size_t size)
+{
+    gen_compose(message, size, reason(here.kind), here.name != nullptr ? here.name : NEW_MAKEFILE);
+    append_start(recall, message, size);
+}
+
 // Renames the temporary file to the first free Makefile.n and says why and
 // how make reads it.
-void place_numbered(const char *temp, MakeOutput *output, const CurrentMakefile &here, char *message, std::size_t size)
+void place_numbered(const char *temp, MakeOutput *output, const CurrentMakefile &here, const UnixRecall &recall,
+                    char *message, std::size_t size)
 {
     char name[OUTPUT_NAME_SIZE];
     long n = 1;
@@ -225,9 +252,82 @@ void place_numbered(const char *temp, MakeOutput *output, const CurrentMakefile 
             write_error(output);
     }
     std::strcpy(output->name, name);
-    gen_compose(message, size, reason(here.kind), here.name != nullptr ? here.name : NEW_MAKEFILE);
+    compose_left_alone(here, recall, message, size);
     std::size_t used = std::strlen(message);
     std::snprintf(message + used, size - used, " The MAKE rules are in %s: run make -f %s", name, name);
+}
+
+// Puts the temporary file in place of braxol's own makefile name, the old
+// one kept as name.old (or .old.n), whose name kept gets; output->name
+// becomes name. False, the old one back as it was, when another took the
+// name in the moment it stood empty; every other failure ends the run.
+bool replace_own(const char *temp, MakeOutput *output, const char *name, char (&kept)[KEPT_SIZE])
+{
+    Kept how = keep_old_linked(name, temp, kept);
+    if (how == Kept::FAILED)
+        write_error(output);
+    if (how != Kept::MOVED) {
+        // The new one replaces the old in one rename: at every moment the
+        // name holds the one or the other, whole.
+        if (dos_rename(temp, name) != 0) {
+            int error = errno;
+            if (how == Kept::LINKED)
+                dos_unlink(kept);
+            write_error(output, error);
+        }
+    } else if (!keep_old(name, kept)) {
+        write_error(output);
+    } else if (dos_rename_new(temp, name) != 0) {
+        int error = errno;
+        dos_rename_new(kept, name);  // the old one back, as it was
+        if (error != EEXIST)
+            write_error(output);
+        return false;
+    }
+    std::snprintf(output->name, sizeof output->name, "%s", name);
+    return true;
+}
+
+// The newest Makefile.n of braxol's the run started from, when it is still
+// braxol's and unchanged; null otherwise.
+const char *numbered_to_replace(const UnixRecall &recall)
+{
+    if (recall.numbered[0] == '\0' || gen_unix_examine(recall.numbered) != ExistingMakefile::OURS)
+        return nullptr;
+    return recall.numbered;
+}
+
+// Beside a makefile braxol may not write over: replaces the Makefile.n the
+// run started from when it still can, else takes the first free Makefile.n.
+void place_beside(const char *temp, MakeOutput *output, const CurrentMakefile &here, const UnixRecall &recall,
+                  char *message, std::size_t size)
+{
+    const char *numbered = numbered_to_replace(recall);
+    if (numbered == nullptr) {
+        place_numbered(temp, output, here, recall, message, size);
+        return;
+    }
+    // The run started from the record of the one it replaces, or not.
+    bool from_it = recall.source == UnixRecordSource::NUMBERED && std::strcmp(recall.source_name, numbered) == 0;
+    const char *what = "is updated";
+    if (same_but_date(temp, numbered)) {
+        dos_unlink(temp);
+        std::snprintf(output->name, sizeof output->name, "%s", numbered);
+        what = "needs no change";
+    } else {
+        char kept[KEPT_SIZE];
+        if (!replace_own(temp, output, numbered, kept)) {
+            place_numbered(temp, output, current_makefile(), recall, message, size);
+            return;
+        }
+    }
+    gen_compose(message, size, reason(here.kind), here.name);
+    if (!from_it)
+        append_start(recall, message, size);
+    std::size_t used = std::strlen(message);
+    std::snprintf(message + used, size - used,
+                  from_it ? " Started from the record of %s, which %s: run make -f %s" : " %s %s: run make -f %s",
+                  numbered, what, numbered);
 }
 
 }  // namespace
@@ -235,10 +335,13 @@ void place_numbered(const char *temp, MakeOutput *output, const CurrentMakefile 
 void gen_unix_open_output(UnixState *state, MakeOutput *output)
 {
     CurrentMakefile here = current_makefile();
+    const char *numbered = nullptr;
     if (here.kind == ExistingMakefile::ABSENT)
         std::strcpy(output->name, NEW_MAKEFILE);
     else if (here.kind == ExistingMakefile::OURS)
         std::snprintf(output->name, sizeof output->name, "%s", here.name);
+    else if ((numbered = numbered_to_replace(state->recall)) != nullptr)
+        std::snprintf(output->name, sizeof output->name, "%s", numbered);
     else if (!first_free(output->name, sizeof output->name, "Makefile."))
         gen_abort("OPEN ERROR\n");
 
@@ -268,7 +371,9 @@ void gen_unix_open_output(UnixState *state, MakeOutput *output)
     }
     // The new makefile keeps the permission bits of the one it replaces (a
     // read-only one stays read-only), as an editor's save does.
-    long mode = here.kind == ExistingMakefile::OURS ? dos_mode_of(here.name) : -1;
+    long mode = here.kind == ExistingMakefile::OURS ? dos_mode_of(here.name)
+                : numbered != nullptr               ? dos_mode_of(numbered)
+                                                    : -1;
     if (mode >= 0)
         dos_set_mode(handle, static_cast<unsigned>(mode));
     output->file = handle;
@@ -311,47 +416,24 @@ void gen_unix_place_output(UnixState *state, MakeOutput *output, char *message, 
         gen_compose(message, size, "No change to %s.", here.name);
     } else if (here.kind == ExistingMakefile::OURS) {
         char kept[KEPT_SIZE];
-        Kept how = keep_old_linked(here.name, temp, kept);
-        if (how == Kept::FAILED)
-            write_error(output);
-        if (how != Kept::MOVED) {
-            // The new one replaces the old in one rename: at every moment the
-            // name holds the one or the other, whole.
-            if (dos_rename(temp, here.name) != 0) {
-                int error = errno;
-                if (how == Kept::LINKED)
-                    dos_unlink(kept);
-                write_error(output, error);
-            }
-            std::snprintf(output->name, sizeof output->name, "%s", here.name);
-            gen_compose(message, size, "The MAKE rules in %s have been updated; the old ones are in ", here.name);
-            std::size_t used = std::strlen(message);
-            std::snprintf(message + used, size - used, "%s.", kept);
-        } else if (!keep_old(here.name, kept)) {
-            write_error(output);
-        } else if (dos_rename_new(temp, here.name) == 0) {
-            std::snprintf(output->name, sizeof output->name, "%s", here.name);
+        if (replace_own(temp, output, here.name, kept)) {
             gen_compose(message, size, "The MAKE rules in %s have been updated; the old ones are in ", here.name);
             std::size_t used = std::strlen(message);
             std::snprintf(message + used, size - used, "%s.", kept);
         } else {
-            int error = errno;
-            dos_rename_new(kept, here.name);  // the old one back, as it was
-            if (error != EEXIST)
-                write_error(output);
-            place_numbered(temp, output, current_makefile(), message, size);
+            place_numbered(temp, output, current_makefile(), state->recall, message, size);
         }
     } else if (here.kind == ExistingMakefile::ABSENT) {
         if (dos_rename_new(temp, NEW_MAKEFILE) == 0) {
             std::strcpy(output->name, NEW_MAKEFILE);
             gen_output_in_place(output, message, size);
         } else if (errno == EEXIST) {
-            place_numbered(temp, output, current_makefile(), message, size);
+            place_numbered(temp, output, current_makefile(), state->recall, message, size);
         } else {
             write_error(output);
         }
     } else {
-        place_numbered(temp, output, here, message, size);
+        place_beside(temp, output, here, state->recall, message, size);
     }
     dos_remove_on_exit(nullptr);
     state->temp[0] = '\0';

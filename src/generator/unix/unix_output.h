@@ -1,7 +1,9 @@
 // The output of braxol --unix: written under a temporary name in the
 // directory, and only once it is whole renamed to the makefile make reads
 // (the earlier one of braxol's kept as <name>.old) or, beside a makefile
-// that is not braxol's own or was changed, to the first free Makefile.n.
+// that is not braxol's own or was changed, over the Makefile.n of braxol's
+// the run started from (its .old kept the same way), else to the first free
+// Makefile.n.
 // When braxol's own makefile in place says the same but for its checksum and
 // date, it stays as it is and the temporary file goes. Every other way out
 // removes the temporary file and leaves what was there.

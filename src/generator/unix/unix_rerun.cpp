@@ -4,11 +4,14 @@
 // from it.
 #include "generator/unix/unix_rerun.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "generator/file_list.h"
 #include "generator/format.h"
@@ -30,12 +33,16 @@ const char FIRST_TAIL[] = " of the lines below; it is read again only while unch
 constexpr std::size_t HEX_DIGITS = 8;
 
 // The record: this line, one line per setting, per answered file and per
-// name left by an earlier makefile, the end.
+// name left by an earlier makefile, the end with RECORD_SEAL and the CRC-32
+// of the record's lines before it, so that the record can be trusted apart
+// from the rest of the file. A record that ends in RECORD_END alone is an
+// earlier braxol's, read only while its whole file is unchanged.
 const char RECORD_START[] = "# braxol --unix starts its next run here from the lines below.";
 const char RECORD_SETTING[] = "# setting ";
 const char RECORD_FILE[] = "# file ";
 const char RECORD_LEFT[] = "# left ";
 const char RECORD_END[] = "# end";
+const char RECORD_SEAL[] = " crc32 ";
 
 struct SettingKey {
     const char *key;  // the macro's name in the macro block
@@ -71,9 +78,16 @@ std::size_t first_line_length()
     return first_line(line, sizeof line, 0);
 }
 
+// Writes text as part of the record, its bytes added to crc.
+void write_sealed(MakeOutput *output, std::uint32_t *crc, const char *text)
+{
+    *crc = crc32_update(*crc, text, std::strlen(text));
+    gen_write(output, text);
+}
+
 // Text as one quoted value of a record line: '"' and '\' behind a '\', a
 // control byte as \xHH, every other byte as it is.
-void write_record_value(MakeOutput *output, const char *text)
+void write_record_value(MakeOutput *output, std::uint32_t *crc, const char *text)
 {
     char chunk[512];
     std::size_t used = 0;
@@ -81,7 +95,7 @@ void write_record_value(MakeOutput *output, const char *text)
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p) {
         if (used + 6 >= sizeof chunk) {
             chunk[used] = '\0';
-            gen_write(output, chunk);
+            write_sealed(output, crc, chunk);
             used = 0;
         }
         if (*p == '"' || *p == '\\') {
@@ -97,7 +111,7 @@ void write_record_value(MakeOutput *output, const char *text)
     chunk[used++] = '"';
     chunk[used++] = '\n';
     chunk[used] = '\0';
-    gen_write(output, chunk);
+    write_sealed(output, crc, chunk);
 }
 
 // The inverse of write_record_value: the value that text (the rest of a
@@ -198,26 +212,59 @@ struct Reader {
     bool overlong;
     bool in_record;
     bool ended;
-    bool bad;  // a record line this format does not read
+    bool bad;                  // a record line this format does not read
+    bool after_end;            // a line after the record's end
+    std::uint32_t record_crc;  // of the record's lines so far
+    bool sealed;               // the end line carries the record's checksum
+    bool seal_holds;           // and it is the checksum of the lines before it
     unsigned settings_seen;
     MakeSettings settings;
     UnixRecall *recall;  // where the answers go, or null when they are not wanted
 };
 
+// Whether text is the seal of a record whose lines have that checksum.
+bool seal_matches(const char *text, std::uint32_t crc)
+{
+    char wanted[sizeof RECORD_SEAL + HEX_DIGITS];
+    std::snprintf(wanted, sizeof wanted, "%s%08x", RECORD_SEAL, static_cast<unsigned>(crc));
+    return std::strcmp(text, wanted) == 0;
+}
+
+// Takes the record's line into its checksum.
+void seal_line(Reader &r)
+{
+    r.record_crc = crc32_update(r.record_crc, r.line, r.length);
+    r.record_crc = crc32_update(r.record_crc, "\n", 1);
+}
+
 void record_line(Reader &r)
 {
     if (!r.in_record) {
         r.in_record = !r.overlong && std::strcmp(r.line, RECORD_START) == 0;
+        if (r.in_record)
+            seal_line(r);
         return;
     }
-    if (r.ended || r.overlong) {
+    if (r.ended) {
+        r.after_end = true;
+        return;
+    }
+    if (r.overlong) {
         r.bad = true;
         return;
     }
-    if (std::strcmp(r.line, RECORD_END) == 0) {
+    if (std::strncmp(r.line, RECORD_END, sizeof RECORD_END - 1) == 0) {
+        const char *seal = r.line + sizeof RECORD_END - 1;
+        if (*seal != '\0') {
+            r.sealed = true;
+            r.seal_holds = seal_matches(seal, r.record_crc);
+            if (!r.seal_holds)
+                r.bad = true;
+        }
         r.ended = true;
         return;
     }
+    seal_line(r);
     char value[LINE_MAX];
     if (std::strncmp(r.line, RECORD_SETTING, sizeof RECORD_SETTING - 1) == 0) {
         const char *key = r.line + sizeof RECORD_SETTING - 1;
@@ -332,17 +379,27 @@ ExistingMakefile judge(Reader &r)
     }
     if (stored != r.crc)
         return ExistingMakefile::EDITED;
-    if (r.length > 0 && r.in_record)
+    if (r.length > 0 && r.in_record && !r.ended)
         r.bad = true;  // a last line without its end
-    if (r.bad || !r.ended || r.settings_seen != ALL_SETTINGS)
+    if (r.bad || r.after_end || !r.ended || r.settings_seen != ALL_SETTINGS)
         return ExistingMakefile::OTHER_FORMAT;
     return ExistingMakefile::OURS;
 }
 
-// What the entry of that name is; with recall, the answers of a makefile
-// that is OURS go there, with its settings.
-ExistingMakefile examine(const char *name, UnixRecall *recall)
+// Whether the record of a makefile read to its end stands on its own: whole,
+// readable, and sealed by a checksum that holds, whatever the rest says.
+bool record_intact(const Reader &r)
 {
+    return r.in_record && r.ended && r.sealed && r.seal_holds && !r.bad && r.settings_seen == ALL_SETTINGS;
+}
+
+// What the entry of that name is; with recall, the answers of a makefile
+// that is OURS go there, with its settings, and with record_read those of an
+// EDITED one whose record is intact, *record_read saying whether they did.
+ExistingMakefile examine(const char *name, UnixRecall *recall, bool *record_read)
+{
+    if (record_read != nullptr)
+        *record_read = false;
     if (recall != nullptr)
         gen_unix_forget(recall);
     if (!dos_name_exists(name))
@@ -363,10 +420,14 @@ ExistingMakefile examine(const char *name, UnixRecall *recall)
     ExistingMakefile verdict = !ours ? ExistingMakefile::FOREIGN : n < 0 ? ExistingMakefile::UNREADABLE : judge(r);
     if (recall == nullptr)
         return verdict;
-    if (verdict != ExistingMakefile::OURS) {
+    bool read = verdict == ExistingMakefile::OURS ||
+                (record_read != nullptr && verdict == ExistingMakefile::EDITED && record_intact(r));
+    if (!read) {
         gen_unix_forget(recall);
         return verdict;
     }
+    if (record_read != nullptr)
+        *record_read = true;
     recall->settings = r.settings;
     const char *names = recall->names.data;
     std::sort(recall->answers.data, recall->answers.data + recall->answers.size,
@@ -390,31 +451,33 @@ void gen_unix_write_first_line(MakeOutput *output)
 
 void gen_unix_write_record(const MakeJob *job, const Grow<char> *left, MakeOutput *output)
 {
+    std::uint32_t crc = 0;
     gen_write(output, "\n");
-    gen_write(output, RECORD_START);
-    gen_write(output, "\n");
+    write_sealed(output, &crc, RECORD_START);
+    write_sealed(output, &crc, "\n");
     for (const SettingKey &s : SETTING_KEYS) {
-        gen_write(output, RECORD_SETTING);
-        gen_write(output, s.key);
-        gen_write(output, " ");
-        write_record_value(output, job->settings->*s.field);
+        write_sealed(output, &crc, RECORD_SETTING);
+        write_sealed(output, &crc, s.key);
+        write_sealed(output, &crc, " ");
+        write_record_value(output, &crc, job->settings->*s.field);
     }
     for (const FileNode *p = job->inventory; p != nullptr; p = p->next) {
         for (const auto &w : ANSWER_WORDS) {
             if (w.disposition != p->disposition)
                 continue;
-            gen_write(output, RECORD_FILE);
-            gen_write(output, w.word);
-            gen_write(output, " ");
-            write_record_value(output, gen_open_name(p));
+            write_sealed(output, &crc, RECORD_FILE);
+            write_sealed(output, &crc, w.word);
+            write_sealed(output, &crc, " ");
+            write_record_value(output, &crc, gen_open_name(p));
         }
     }
     for (std::size_t at = 0; left != nullptr && at < left->size; at += std::strlen(left->data + at) + 1) {
-        gen_write(output, RECORD_LEFT);
-        write_record_value(output, left->data + at);
+        write_sealed(output, &crc, RECORD_LEFT);
+        write_record_value(output, &crc, left->data + at);
     }
-    gen_write(output, RECORD_END);
-    gen_write(output, "\n");
+    char end[sizeof RECORD_END + sizeof RECORD_SEAL + HEX_DIGITS + 1];
+    std::snprintf(end, sizeof end, "%s%s%08x\n", RECORD_END, RECORD_SEAL, static_cast<unsigned>(crc));
+    gen_write(output, end);
 }
 
 const char *gen_unix_makefile_here()
@@ -425,20 +488,69 @@ const char *gen_unix_makefile_here()
     return nullptr;
 }
 
-ExistingMakefile gen_unix_examine(const char *name) { return examine(name, nullptr); }
+ExistingMakefile gen_unix_examine(const char *name) { return examine(name, nullptr, nullptr); }
 
-ExistingMakefile gen_unix_read_back(const char *name, UnixRecall *recall) { return examine(name, recall); }
+ExistingMakefile gen_unix_read_back(const char *name, UnixRecall *recall, bool *record_read)
+{
+    return examine(name, recall, record_read);
+}
+
+bool gen_unix_newest_numbered(char (&out)[UNIX_RECALL_NAME_SIZE])
+{
+    out[0] = '\0';
+    timespec newest{};
+    for (long n = 1; n <= UNIX_LAST_NUMBER; ++n) {
+        char name[UNIX_RECALL_NAME_SIZE];
+        std::snprintf(name, sizeof name, "Makefile.%ld", n);
+        if (!dos_name_exists(name))
+            continue;
+        struct stat st {};
+        int handle = dos_open_regular(name, &st);
+        if (handle < 0)
+            continue;
+        dos_close(handle);
+        bool newer = out[0] == '\0' || st.st_mtim.tv_sec > newest.tv_sec ||
+                     (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec >= newest.tv_nsec);
+        if (newer && gen_unix_examine(name) == ExistingMakefile::OURS) {
+            std::strcpy(out, name);
+            newest = st.st_mtim;
+        }
+    }
+    return out[0] != '\0';
+}
 
 void gen_unix_recall(UnixRecall *recall, MakeSettings *settings, bool from_defaults)
 {
     gen_unix_forget(recall);
+    recall->source = UnixRecordSource::BUILT_IN;
+    recall->source_name[0] = '\0';
+    recall->numbered[0] = '\0';
     const char *name = gen_unix_makefile_here();
-    if (name == nullptr || gen_unix_read_back(name, recall) != ExistingMakefile::OURS)
+    if (name == nullptr)
         return;
+    bool read = false;
+    ExistingMakefile kind = gen_unix_read_back(name, recall, &read);
+    const char *from = name;
+    if (kind == ExistingMakefile::OURS) {
+        recall->source = UnixRecordSource::OWN;
+    } else if (gen_unix_newest_numbered(recall->numbered)) {
+        read = gen_unix_read_back(recall->numbered, recall) == ExistingMakefile::OURS;
+        from = recall->numbered;
+        recall->source = UnixRecordSource::NUMBERED;
+    } else {
+        recall->source = UnixRecordSource::EDITED;
+    }
+    if (!read) {
+        gen_unix_forget(recall);
+        recall->source = UnixRecordSource::BUILT_IN;
+        return;
+    }
+    std::snprintf(recall->source_name, sizeof recall->source_name, "%s", from);
     if (from_defaults) {
         // Only what that makefile built is kept, for the new one's clean.
         recall->names.release();
         recall->answers.release();
+        recall->source = UnixRecordSource::BUILT_IN;
         return;
     }
     *settings = recall->settings;

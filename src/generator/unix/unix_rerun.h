@@ -43,6 +43,19 @@ enum class ExistingMakefile {
     UNREADABLE,    // it cannot be opened or read
 };
 
+// Where a rerun's settings and answers come from.
+enum class UnixRecordSource {
+    BUILT_IN,  // no record was read (or --defaults): the built-in settings
+    OWN,       // the record of braxol's own makefile in place
+    NUMBERED,  // beside one braxol may not write over: the newest Makefile.n of braxol's
+    EDITED,    // the intact record of braxol's makefile in place, edited by hand
+};
+
+// The highest n of a Makefile.n (and of a .old.n).
+constexpr long UNIX_LAST_NUMBER = 999;
+// Room for a makefile's name in the recall.
+constexpr std::size_t UNIX_RECALL_NAME_SIZE = OUTPUT_NAME_SIZE;
+
 // One file's answer as a makefile recorded it: its name's place in the
 // recall's names.
 struct UnixAnswer {
@@ -62,6 +75,14 @@ struct UnixRecall {
     // and the names its record carries as left by an earlier one; each with
     // its NUL.
     Grow<char> built;
+    // Set by gen_unix_recall: where the settings came from and the
+    // makefile that recorded them (empty for BUILT_IN).
+    UnixRecordSource source;
+    char source_name[UNIX_RECALL_NAME_SIZE];
+    // Beside a makefile braxol may not write over, the newest Makefile.n
+    // braxol wrote and nobody changed, which the new makefile replaces;
+    // empty when there is none.
+    char numbered[UNIX_RECALL_NAME_SIZE];
 };
 
 // The first of the names make reads by itself that is taken here, or null.
@@ -69,12 +90,19 @@ const char *gen_unix_makefile_here();
 // What the entry of that name is.
 ExistingMakefile gen_unix_examine(const char *name);
 // As gen_unix_examine, and when the makefile is OURS, recall gets its
-// settings and answers; otherwise recall is left empty.
-ExistingMakefile gen_unix_read_back(const char *name, UnixRecall *recall);
+// settings and answers; otherwise recall is left empty. With record_read,
+// an EDITED makefile whose record is intact (the record's own checksum, on
+// its end line, holds) is read back too, and *record_read says whether
+// recall got a record.
+ExistingMakefile gen_unix_read_back(const char *name, UnixRecall *recall, bool *record_read = nullptr);
+// The newest (latest modification time, ties to the higher n) Makefile.n
+// that is OURS, in out; false, out empty, when there is none.
+bool gen_unix_newest_numbered(char (&out)[UNIX_RECALL_NAME_SIZE]);
 
-// The format's recall: from the makefile make would read here, when it is
-// OURS, recall's built names and, unless from_defaults, settings and
-// recall's answers.
+// The format's recall: from the makefile make would read here when it is
+// OURS, else from the newest Makefile.n that is, else from the intact record
+// of the makefile here edited by hand, recall's built names and, unless
+// from_defaults, settings and recall's answers; recall's source says which.
 void gen_unix_recall(UnixRecall *recall, MakeSettings *settings, bool from_defaults);
 // The answer the record's file was given last time, else the scan's guess
 // (FileNode::guess; 0, the first item, when there is none).

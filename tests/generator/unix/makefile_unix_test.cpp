@@ -389,7 +389,9 @@ TEST_F(UnixMakefile, OutputNameLeavesTheNamesMakeReadsAlone)
         std::string wanted = "The MAKE rules have been placed in file " + output + ".";
         if (!c.present.empty()) {
             const char *read = gen_unix_makefile_here();
-            wanted = std::string(read) + " is not from braxol --unix and is left alone. The MAKE rules are in " +
+            wanted = std::string(read) +
+                     " is not from braxol --unix and is left alone. Started from the built-in settings. "
+                     "The MAKE rules are in " +
                      output + ": run make -f " + output;
         }
         EXPECT_EQ(messages_shown(), std::vector<std::string>{wanted});

@@ -24,6 +24,25 @@ inline bool unix_checksum_holds(const std::string &bytes)
 
 inline const char UNIX_RECORD_START[] = "\n# braxol --unix starts its next run here from the lines below.\n";
 
+// bytes with the first line's checksum and, with seal, the record's on its
+// end line made to fit what they hold now, as a forger would.
+inline std::string unix_resealed(std::string bytes, bool seal = true)
+{
+    char hex[9];
+    std::size_t start = bytes.rfind(UNIX_RECORD_START);
+    std::size_t end = bytes.rfind("\n# end crc32 ");
+    if (seal && start != std::string::npos && end != std::string::npos && end > start) {
+        std::snprintf(hex, sizeof hex, "%08x",
+                      static_cast<unsigned>(crc32_update(0, bytes.data() + start + 1, end - start)));
+        bytes.replace(end + 13, 8, hex);
+    }
+    std::snprintf(hex, sizeof hex, "%08x",
+                  static_cast<unsigned>(
+                      crc32_update(0, bytes.data() + UNIX_FIRST_LINE_LENGTH, bytes.size() - UNIX_FIRST_LINE_LENGTH)));
+    bytes.replace(UNIX_CHECKSUM_AT, 8, hex);
+    return bytes;
+}
+
 inline const char UNIX_WATCH_START[] = "# Each make run names on standard error";
 
 // The watch over the directory alone: from its comment to the blank lines

@@ -114,20 +114,23 @@ TEST_F(UnixRerun, FirstLineAndRecordOfAFirstRun)
     std::string made = file_bytes("Makefile");
     EXPECT_TRUE(unix_checksum_holds(made));
     EXPECT_EQ(made.substr(0, UNIX_FIRST_LINE_LENGTH).find("# written by braxol --unix: format 1, crc32 "), 0u);
-    EXPECT_EQ(unix_record(made),
-              "# braxol --unix starts its next run here from the lines below.\n"
-              "# setting EXE_OPTIONS \"\"\n"
-              "# setting OBJ_OPTIONS \"-c -O2 -Wall -Iinc\"\n"
-              "# setting LINK_PREFIX \"$(CC)\"\n"
-              "# setting LINK_SUFFIX \"-lm -lz\"\n"
-              "# setting LIBRARIAN_NAME \"ar\"\n"
-              "# setting PROJECT_LIBRARY \"libproject.a\"\n"
-              "# setting LIBRARIAN_PREFIX \"$(LIBRARIAN_NAME) rcs $(PROJECT_LIBRARY)\"\n"
-              "# setting LIBRARIAN_SUFFIX \"\"\n"
-              "# file program \"main.c\"\n"
-              "# file ignored \"notes.c\"\n"
-              "# file library \"util.c\"\n"
-              "# end\n");
+    const std::string lines =
+        "# braxol --unix starts its next run here from the lines below.\n"
+        "# setting EXE_OPTIONS \"\"\n"
+        "# setting OBJ_OPTIONS \"-c -O2 -Wall -Iinc\"\n"
+        "# setting LINK_PREFIX \"$(CC)\"\n"
+        "# setting LINK_SUFFIX \"-lm -lz\"\n"
+        "# setting LIBRARIAN_NAME \"ar\"\n"
+        "# setting PROJECT_LIBRARY \"libproject.a\"\n"
+        "# setting LIBRARIAN_PREFIX \"$(LIBRARIAN_NAME) rcs $(PROJECT_LIBRARY)\"\n"
+        "# setting LIBRARIAN_SUFFIX \"\"\n"
+        "# file program \"main.c\"\n"
+        "# file ignored \"notes.c\"\n"
+        "# file library \"util.c\"\n";
+    char seal[32];
+    std::snprintf(seal, sizeof seal, "# end crc32 %08x\n",
+                  static_cast<unsigned>(crc32_update(0, lines.data(), lines.size())));
+    EXPECT_EQ(unix_record(made), lines + seal);
     EXPECT_NE(made.find("\nOBJ_OPTIONS      = -c -O2 -Wall -Iinc\n"), std::string::npos);
     EXPECT_TRUE(temp_files().empty());
     EXPECT_FALSE(exists("Makefile.old"));
@@ -215,23 +218,25 @@ TEST_F(UnixRerun, ExaminingAMakefile)
     // Changed in its record, with the checksum made to fit: read by no one.
     std::string bad_record = ours;
     bad_record.replace(bad_record.find("# file program"), 14, "# file optional");
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%08x",
-                  static_cast<unsigned>(crc32_update(0, bad_record.data() + UNIX_FIRST_LINE_LENGTH,
-                                                     bad_record.size() - UNIX_FIRST_LINE_LENGTH)));
-    bad_record.replace(UNIX_CHECKSUM_AT, 8, hex);
-    std::string no_end = ours.substr(0, ours.rfind("# end\n"));
+    bad_record = unix_resealed(bad_record);
+    std::string no_end = ours.substr(0, ours.rfind("# end"));
+    // The record's own checksum off, the file's made to fit.
+    std::string bad_seal = ours;
+    bad_seal[bad_seal.rfind("# end crc32 ") + 12] ^= 1;
+    bad_seal = unix_resealed(bad_seal, false);
+    // As an earlier braxol wrote it: the record's end without a checksum.
+    std::string unsealed = ours;
+    unsealed.erase(unsealed.rfind("# end") + 5, 15);
+    unsealed = unix_resealed(unsealed, false);
+    std::string unsealed_edited = unsealed;
+    unsealed_edited[unsealed_edited.find("-O2") + 2] = '3';
     // A setting that would start a line of its own in the makefile, the
     // checksum made to fit: the panel could not show it.
     auto with_setting = [&](const char *line) {
         std::string bytes = ours;
         std::size_t at = bytes.find("# setting OBJ_OPTIONS ");
         bytes.replace(at, bytes.find('\n', at) - at, line);
-        std::snprintf(hex, sizeof hex, "%08x",
-                      static_cast<unsigned>(crc32_update(0, bytes.data() + UNIX_FIRST_LINE_LENGTH,
-                                                         bytes.size() - UNIX_FIRST_LINE_LENGTH)));
-        bytes.replace(UNIX_CHECKSUM_AT, 8, hex);
-        return bytes;
+        return unix_resealed(bytes);
     };
 
     const struct {
@@ -257,6 +262,10 @@ TEST_F(UnixRerun, ExaminingAMakefile)
         {"with a setting holding DEL", with_setting("# setting OBJ_OPTIONS \"-c\\x7F\""),
          ExistingMakefile::OTHER_FORMAT},
         {"with a setting rewritten plainly", with_setting("# setting OBJ_OPTIONS \"-c -O3\""), ExistingMakefile::OURS},
+        {"with its record's checksum off", bad_seal, ExistingMakefile::OTHER_FORMAT},
+        {"with text after its record", unix_resealed(ours + "# mine\n"), ExistingMakefile::OTHER_FORMAT},
+        {"of an earlier braxol, whose record has no checksum", unsealed, ExistingMakefile::OURS},
+        {"of an earlier braxol, edited", unsealed_edited, ExistingMakefile::EDITED},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -365,13 +374,14 @@ TEST_F(UnixRerun, AMakefileFromElsewhereOrEditedIsNeverReadNorWrittenOver)
     first_run();
     std::string edited = file_bytes("Makefile");
     edited.replace(edited.find("-Iinc\n"), 6, "-Iinc2\n");
+    edited.replace(edited.find("-Iinc\"\n"), 7, "-Iinc2\"\n");  // its record too
     const struct {
         const char *what;
         std::string bytes;
         const char *reason;
     } cases[] = {
         {"from elsewhere", "all:\n\techo mine\n", "Makefile is not from braxol --unix and is left alone."},
-        {"edited by hand", edited, "Makefile was changed since braxol wrote it and is left alone."},
+        {"edited by hand", edited, "Makefile is edited by hand and is left alone."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -392,7 +402,8 @@ TEST_F(UnixRerun, AMakefileFromElsewhereOrEditedIsNeverReadNorWrittenOver)
                   (std::vector<std::string>{"compile_commands.json is not the one braxol wrote and is left alone: make "
                                             "compile_commands.json writes it.",
                                             std::string(c.reason) +
-                                                " The MAKE rules are in Makefile.1: run make -f Makefile.1"}));
+                                                " Started from the built-in settings. The MAKE rules are in "
+                                                "Makefile.1: run make -f Makefile.1"}));
         EXPECT_FALSE(exists("Makefile.old"));
         EXPECT_TRUE(temp_files().empty());
         std::remove("Makefile.1");

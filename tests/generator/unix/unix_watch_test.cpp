@@ -188,7 +188,7 @@ TEST_F(UnixWatch, TheRecordCarriesLeftNamesAndReadsBackWhatWasBuilt)
     EXPECT_NE(record.find("# file ignored \"skip.c\"\n"
                           "# left \"old \\\"one\\\"\"\n"
                           "# left \"back\\\\slash.o\"\n"
-                          "# end\n"),
+                          "# end crc32 "),
               std::string::npos)
         << record;
 
@@ -240,7 +240,7 @@ TEST_F(UnixWatch, ARerunKeepsWhatARemovedSourceBuiltForCleanEvenFromTheDefaults)
                       "\nclean:\n\trm -f main main.o main.d tool tool.o .braxol.deps .braxol.compile .braxol.link\n"),
                   std::string::npos)
             << made;
-        EXPECT_NE(unix_record(made).find("# left \"tool\"\n# left \"tool.o\"\n# end\n"), std::string::npos);
+        EXPECT_NE(unix_record(made).find("# left \"tool\"\n# left \"tool.o\"\n# end crc32 "), std::string::npos);
     }
 
     // Once clean has removed them, a rerun forgets them.
