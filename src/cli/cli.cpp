@@ -51,6 +51,8 @@ const char *const usage_head =
     "own settings and answers, the guesses for files it does not know, messages\n"
     "on standard error, and on standard output a line for each file decided on\n"
     "its own (\"new NAME: ANSWER\", \"gone NAME\") and the name written.\n"
+    "The --unix Makefile's check target builds and runs the test programs.\n"
+    "SOURCE_DATE_EPOCH, set to a number of seconds, dates the makefile (UTC).\n"
     "Run it in the directory that holds the sources.\n"
     "\n"
     "Options:\n";
