@@ -19,6 +19,7 @@
 #include "generator/messages.h"
 #include "generator/state.h"
 #include "generator/unix/unix_rerun.h"
+#include "generator/unix/unix_same.h"
 #include "generator/unix/unix_targets.h"
 #include "platform/dos/entry.h"
 #include "platform/dos/file.h"
@@ -459,55 +460,6 @@ const char AWK_PROGRAM[] =
     "    printf \"%s]\\n\", ((n > 0) ? \"\\n\" : \"\"); exit; }\n"
     "\n";
 
-// The bytes of a file, a block at a time.
-struct Bytes {
-    int handle;
-    char block[8192];
-    long used = 0;
-    long at = 0;
-    bool failed = false;
-
-    explicit Bytes(const char *name) : handle(dos_open(name)), block{} { failed = handle < 0; }
-    ~Bytes()
-    {
-        if (handle >= 0)
-            dos_close(handle);
-    }
-    Bytes(const Bytes &) = delete;
-    Bytes &operator=(const Bytes &) = delete;
-
-    // The next byte, or -1 at the end or on a failure.
-    int next()
-    {
-        if (at == used) {
-            used = failed ? -1 : dos_read(handle, block, sizeof block);
-            at = 0;
-            if (used <= 0) {
-                failed = failed || used < 0;
-                used = 0;
-                return -1;
-            }
-        }
-        return static_cast<unsigned char>(block[at++]);
-    }
-};
-
-// Whether the two files hold the same bytes; false when either cannot be
-// read whole.
-bool same_bytes(const char *one, const char *other)
-{
-    Bytes a(one);
-    Bytes b(other);
-    for (;;) {
-        int x = a.next();
-        int y = b.next();
-        if (x != y)
-            return false;
-        if (x < 0)
-            return !a.failed && !b.failed;
-    }
-}
-
 // Whether braxol may write over what is there: nothing, or the file whose
 // checksum the makefile make reads here records (braxol wrote it, and it
 // is unchanged). Else note says why it is left alone.
@@ -559,7 +511,7 @@ void gen_unix_place_compdb(UnixCompdb *compdb)
     bool failed = sink.failed || dos_sync(handle) != 0;  // on the disk before it has its name
     failed = dos_close(handle) != 0 || failed;
     // The same bytes as the file in place: that one stays, its time and all.
-    bool same = !failed && there && same_bytes(temp, COMPDB);
+    bool same = !failed && there && gen_unix_same_files(temp, COMPDB);
     if (!failed && !same)
         failed = there ? dos_rename(temp, COMPDB) != 0 : dos_rename_new(temp, COMPDB) != 0;
     int error = errno;

@@ -10,6 +10,7 @@
 #include "generator/output.h"
 #include "generator/state.h"
 #include "generator/unix/unix_rerun.h"
+#include "generator/unix/unix_same.h"
 #include "generator/unix/unix_state.h"
 #include "platform/dos/entry.h"
 #include "platform/dos/file.h"
@@ -135,62 +136,9 @@ bool keep_old(const char *name, char (&kept)[KEPT_SIZE])
 // holds the checksum of every line after it.
 constexpr int DATE_LINE = 3;
 
-// A file read a byte at a time, the first line and the date line passed over.
-struct LinesRead {
-    int handle;
-    char block[8192];
-    long used = 0;
-    long at = 0;
-    int line = 1;
-    bool failed = false;
-
-    explicit LinesRead(const char *name) : handle(dos_open(name)), block{} { failed = handle < 0; }
-    ~LinesRead()
-    {
-        if (handle >= 0)
-            dos_close(handle);
-    }
-    LinesRead(const LinesRead &) = delete;
-    LinesRead &operator=(const LinesRead &) = delete;
-
-    // The next byte compared, or -1 at the end or on a failure.
-    int next()
-    {
-        for (;;) {
-            if (at == used) {
-                used = failed ? -1 : dos_read(handle, block, sizeof block);
-                at = 0;
-                if (used <= 0) {
-                    failed = failed || used < 0;
-                    used = 0;
-                    return -1;
-                }
-            }
-            char c = block[at++];
-            bool passed = line == 1 || line == DATE_LINE;
-            if (c == '\n')
-                ++line;
-            if (!passed)
-                return static_cast<unsigned char>(c);
-        }
-    }
-};
-
-// Whether the two makefiles are the same but for their checksums and dates;
-// false when either cannot be read whole.
-bool same_but_date(const char *one, const char *other)
-{
-    LinesRead a(one);
-    LinesRead b(other);
-    for (;;) {
-        int x = a.next();
-        int y = b.next();
-        if (x != y)
-            return false;
-        if (x < 0)
-            return !a.failed && !b.failed && a.line > DATE_LINE && b.line > DATE_LINE;
-    }
-}
+// Whether the two makefiles are the same but for their checksums (the first
+// line) and dates; false when either cannot be read whole.
+bool same_but_date(const char *one, const char *other) { return gen_unix_same_files(one, other, 1, DATE_LINE); }
 
 // Why the makefile of that name is left as it is, as a message begins.
 const char *reason(ExistingMakefile kind)
