@@ -165,6 +165,41 @@ inline std::vector<std::string> questions_asked()
     return out;
 }
 
+// The answer whose item is highlighted on a shot of the question (either
+// format's items), or 0.
+inline std::int16_t question_lit(const Shot &s)
+{
+    static const std::pair<const char *, std::int16_t> items[] = {
+        {"COMPILE INTO THE PROJECT LIBRARY", ProjectLibrary},
+        {"COMPILE INTO AN EXE FILE", ExeProgram},
+        {"VIEW THIS FILE", View},
+        {"COMPILE INTO A TEST PROGRAM", TestProgram},
+        {"IGNORE THIS FILE", Ignore},
+    };
+    constexpr char LIT = '\x47';  // the question's attribute, swapped
+    for (std::size_t r = 0; r < s.rows.size(); ++r)
+        for (const auto &[item, answer] : items) {
+            std::size_t at = s.rows[r].find(item);
+            if (at != std::string::npos && s.attrs[r][at] == LIT)
+                return answer;
+        }
+    return 0;
+}
+
+// Each time a question came up: its title and the answer highlighted then.
+inline std::vector<std::pair<std::string, std::int16_t>> questions_started()
+{
+    std::vector<std::pair<std::string, std::int16_t>> out;
+    bool up = false;
+    for (const Shot &s : tap.shots) {
+        std::string title = question_title(s);
+        if (!title.empty() && !up)
+            out.emplace_back(title, question_lit(s));
+        up = !title.empty() && s.key != KEY_ENTER;
+    }
+    return out;
+}
+
 // The viewer's title and text line i on a shot: a 70 x 19 viewport at (4, 6)
 // under a one-line title, trailing blanks dropped.
 inline std::string trimmed(const std::string &text)

@@ -9,7 +9,6 @@
 
 #include "../gen_fixture.h"
 #include "generator/unix/makefile_unix.h"
-#include "generator/unix/unix_check.h"
 #include "unix_fixture.h"
 
 namespace {
@@ -23,30 +22,7 @@ protected:
     }
 };
 
-// The answer lit on a shot of the question, 0 when none is.
-int lit_item(const Shot &s)
-{
-    for (std::size_t i = 0; UNIX_QUESTION_ANSWERS[i] != 0; ++i)
-        if (static_cast<std::uint8_t>(s.attrs[18 + i][22]) == 0x47)
-            return UNIX_QUESTION_ANSWERS[i];
-    return 0;
-}
-
-using Start = std::pair<std::string, int>;
-
-// For each question asked, the name and the item it started on.
-std::vector<Start> question_starts()
-{
-    std::vector<Start> out;
-    bool up = false;
-    for (const Shot &s : tap.shots) {
-        std::string title = question_title(s);
-        if (!title.empty() && !up)
-            out.emplace_back(title, lit_item(s));
-        up = !title.empty() && s.key != KEY_ENTER;
-    }
-    return out;
-}
+using Start = std::pair<std::string, std::int16_t>;
 
 const char PART_NOTE[] =
     "part.c is included by main.c: it is asked about so that it is built; for a unity build, "
@@ -93,7 +69,7 @@ TEST_F(UnixAskNew, OnlyNewFilesAreAskedEachOnItsGuessInNameOrder)
     keys(ACCEPT_PANEL + AS_LIBRARY + AS_LIBRARY + FINISH);
     gen_run(format);
     EXPECT_EQ(headless_keys_left(), 0);
-    EXPECT_EQ(question_starts(), (std::vector<Start>{{"added.c", 2}, {"zed.c", 1}}));
+    EXPECT_EQ(questions_started(), (std::vector<Start>{{"added.c", 2}, {"zed.c", 1}}));
     EXPECT_EQ(messages_shown().size(), 1u);
     const std::string record = unix_record(file_bytes("Makefile"));
     for (const char *line :
@@ -128,7 +104,7 @@ TEST_F(UnixAskNew, AskAllStartsEachOnItsLastAnswerDefaultsOnItsGuess)
         keys(ACCEPT_PANEL + Keys(2, KEY_ENTER) + Keys{KEY_ESC} + Keys(2, KEY_ENTER) + FINISH);
         gen_run(format, c.from_defaults, c.ask_all);
         EXPECT_EQ(headless_keys_left(), 0);
-        EXPECT_EQ(question_starts(), c.starts);
+        EXPECT_EQ(questions_started(), c.starts);
         std::vector<std::string> shown = messages_shown();
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[0], PART_NOTE);

@@ -23,40 +23,6 @@ protected:
     }
 };
 
-const std::pair<const char *, std::int16_t> ITEMS[] = {
-    {"COMPILE INTO THE PROJECT LIBRARY", ProjectLibrary},
-    {"COMPILE INTO AN EXE FILE", ExeProgram},
-    {"VIEW THIS FILE", View},
-    {"COMPILE INTO A TEST PROGRAM", TestProgram},
-    {"IGNORE THIS FILE", Ignore},
-};
-
-// The answer whose item is highlighted on a shot of the question, or 0.
-std::int16_t highlighted(const Shot &s)
-{
-    for (std::size_t r = 0; r < s.rows.size(); ++r)
-        for (const auto &[item, answer] : ITEMS) {
-            std::size_t at = s.rows[r].find(item);
-            if (at != std::string::npos && s.attrs[r][at] == '\x47')
-                return answer;
-        }
-    return 0;
-}
-
-// Each time a question came up: its title and the answer highlighted then.
-std::vector<std::pair<std::string, std::int16_t>> questions_started()
-{
-    std::vector<std::pair<std::string, std::int16_t>> out;
-    bool up = false;
-    for (const Shot &s : tap.shots) {
-        std::string title = question_title(s);
-        if (!title.empty() && !up)
-            out.emplace_back(title, highlighted(s));
-        up = !title.empty() && s.key != KEY_ENTER;
-    }
-    return out;
-}
-
 const Keys AS_TEST = {KEY_END, KEY_UP, KEY_ENTER};
 const char MAIN[] = "int main(void) { return 0; }\n";
 

@@ -26,36 +26,6 @@ protected:
 using UnixRunDeathTest = UnixRun;
 using DosRun = GenDir;
 
-const char *const ITEMS[] = {"COMPILE INTO THE PROJECT LIBRARY", "COMPILE INTO AN EXE FILE", "VIEW THIS FILE",
-                             "IGNORE THIS FILE"};
-constexpr char HIGHLIGHT = '\x47';  // the question's attribute, swapped
-
-// The item highlighted on a shot of the question (1 for the first), or 0.
-std::int16_t highlighted(const Shot &s)
-{
-    for (std::size_t r = 0; r < s.rows.size(); ++r)
-        for (std::int16_t i = 0; i < 4; ++i) {
-            std::size_t at = s.rows[r].find(ITEMS[i]);
-            if (at != std::string::npos && s.attrs[r][at] == HIGHLIGHT)
-                return static_cast<std::int16_t>(i + 1);
-        }
-    return 0;
-}
-
-// Each time a question came up: its title and the item highlighted then.
-std::vector<std::pair<std::string, std::int16_t>> questions_started()
-{
-    std::vector<std::pair<std::string, std::int16_t>> out;
-    bool up = false;
-    for (const Shot &s : tap.shots) {
-        std::string title = question_title(s);
-        if (!title.empty() && !up)
-            out.emplace_back(title, highlighted(s));
-        up = !title.empty() && s.key != KEY_ENTER;
-    }
-    return out;
-}
-
 Keys enters(std::size_t n) { return Keys(n, KEY_ENTER); }
 
 const std::vector<std::pair<std::string, std::string>> SOURCES = {

@@ -17,7 +17,6 @@
 #include "generator/makefile_bytes.h"
 #include "generator/output.h"
 #include "generator/unix/makefile_unix.h"
-#include "generator/unix/unix_check.h"
 #include "generator/unix/unix_output.h"
 #include "platform/dos/file.h"
 #include "support/crc32.h"
@@ -52,29 +51,6 @@ std::vector<std::string> temp_files()
         if (std::strncmp(e->d_name, ".braxol-", 8) == 0)
             out.push_back(e->d_name);
     closedir(dir);
-    return out;
-}
-
-// The answer whose item the question on a shot starts on, 0 when none is lit.
-int lit_item(const Shot &s)
-{
-    for (std::size_t i = 0; UNIX_QUESTION_ANSWERS[i] != 0; ++i)
-        if (static_cast<std::uint8_t>(s.attrs[18 + i][22]) == 0x47)
-            return UNIX_QUESTION_ANSWERS[i];
-    return 0;
-}
-
-// For each question asked, the name and the item it started on.
-std::vector<std::pair<std::string, int>> question_starts()
-{
-    std::vector<std::pair<std::string, int>> out;
-    bool up = false;
-    for (const Shot &s : tap.shots) {
-        std::string title = question_title(s);
-        if (!title.empty() && !up)
-            out.emplace_back(title, lit_item(s));
-        up = !title.empty() && s.key != KEY_ENTER;
-    }
     return out;
 }
 
@@ -298,8 +274,8 @@ TEST_F(UnixRerun, ARerunStartsFromTheLastRunAndKeepsItsMakefileAsOld)
 
     EXPECT_STREQ(run_state.settings.obj_options, "-c -O2 -Wall -Iinc");
     EXPECT_STREQ(run_state.settings.link_suffix, "-lm -lz");
-    using Start = std::pair<std::string, int>;
-    EXPECT_EQ(question_starts(), (std::vector<Start>{{"added.c", 1}}));
+    using Start = std::pair<std::string, std::int16_t>;
+    EXPECT_EQ(questions_started(), (std::vector<Start>{{"added.c", 1}}));
     EXPECT_EQ(file_bytes("Makefile.old"), first);
     EXPECT_FALSE(exists("Makefile.1"));
     EXPECT_TRUE(temp_files().empty());
@@ -319,9 +295,9 @@ TEST_F(UnixRerun, DefaultsStartFromTheBuiltInSettingsAndStillReplace)
     keys(ACCEPT_PANEL + Keys(3, KEY_ENTER) + FINISH);
     gen_run(&gen_unix_format, true);
     EXPECT_STREQ(run_state.settings.obj_options, unix_default_settings.obj_options);
-    using Start = std::pair<std::string, int>;
+    using Start = std::pair<std::string, std::int16_t>;
     // The first answers, as on a first run: main.c defines main.
-    EXPECT_EQ(question_starts(), (std::vector<Start>{{"main.c", 2}, {"notes.c", 1}, {"util.c", 1}}));
+    EXPECT_EQ(questions_started(), (std::vector<Start>{{"main.c", 2}, {"notes.c", 1}, {"util.c", 1}}));
     EXPECT_EQ(file_bytes("Makefile.old"), first);
     EXPECT_NE(file_bytes("Makefile").find("\nall: main\n"), std::string::npos);
     EXPECT_NE(file_bytes("Makefile").find("$(PROJECT_LIBRARY): notes.o util.o\n"), std::string::npos);
@@ -395,8 +371,8 @@ TEST_F(UnixRerun, AMakefileFromElsewhereOrEditedIsNeverReadNorWrittenOver)
         // The first run's compile_commands.json, which no makefile of braxol's vouches for now.
         EXPECT_EQ(file_bytes("compile_commands.json"), compdb);
         EXPECT_STREQ(run_state.settings.obj_options, unix_default_settings.obj_options);
-        using Start = std::pair<std::string, int>;
-        EXPECT_EQ(question_starts(), (std::vector<Start>{{"main.c", 2}, {"notes.c", 1}, {"util.c", 1}}));
+        using Start = std::pair<std::string, std::int16_t>;
+        EXPECT_EQ(questions_started(), (std::vector<Start>{{"main.c", 2}, {"notes.c", 1}, {"util.c", 1}}));
         EXPECT_TRUE(unix_checksum_holds(file_bytes("Makefile.1")));
         EXPECT_EQ(messages_shown(),
                   (std::vector<std::string>{"compile_commands.json is not the one braxol wrote and is left alone: make "
