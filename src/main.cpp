@@ -1,5 +1,4 @@
 // braxol: generates a makefile for the C sources of the current directory.
-#include <csignal>
 #include <cstdio>
 
 #include "cli/cli.h"
@@ -16,41 +15,6 @@
 static_assert(TERM_EXIT_NO_TERMINAL == EXIT_USAGE);
 static_assert(EXIT_FATAL == EXIT_FATAL_ERROR);
 
-namespace {
-
-// The signals that end a process by default, the crash signals aside.
-const int ENDING_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
-                              SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU};
-
-void end_batch(int sig)
-{
-    gen_exit_cleanup();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);  // delivered, by the default action, once this returns
-}
-
-// What the terminal's guard does for a screen run, without a terminal: a
-// signal that ends the run takes its unfinished makefile with it (one the
-// run was started ignoring stays ignored), and a write past the file-size
-// limit fails as a write error instead of ending the run.
-void guard_batch()
-{
-    for (int sig : ENDING_SIGNALS) {
-        struct sigaction sa {};
-        if (sigaction(sig, nullptr, &sa) == 0 && sa.sa_handler == SIG_IGN)
-            continue;
-        sa = {};
-        sa.sa_handler = end_batch;
-        sigemptyset(&sa.sa_mask);
-        for (int other : ENDING_SIGNALS)
-            sigaddset(&sa.sa_mask, other);
-        sigaction(sig, &sa, nullptr);
-    }
-    std::signal(SIGXFSZ, SIG_IGN);
-}
-
-}  // namespace
-
 int main(int argc, char **argv)
 {
     CliOptions options{};
@@ -64,7 +28,7 @@ int main(int argc, char **argv)
     }
     if (options.batch) {
         // No PC and no terminal: the run shows nothing and reads no key.
-        guard_batch();
+        gen_guard_without_terminal();
         gen_run(format, options.defaults, options.ask_all, &gen_batch_interaction);
         return EXIT_DONE;
     }

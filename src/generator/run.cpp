@@ -121,3 +121,5 @@ void gen_run(const MakeFormat *format, bool from_defaults, bool ask_all, const G
 }
 
 void gen_exit_cleanup() { dos_exit_cleanup(); }
+
+void gen_guard_without_terminal() { dos_clean_up_on_ending_signals(); }

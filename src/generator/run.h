@@ -18,3 +18,7 @@ void gen_run(const MakeFormat *format, bool from_defaults = false, bool ask_all 
 // Removes what an unfinished run would leave on disk (a makefile under its
 // temporary name); async-signal-safe, for the way out of a signal handler.
 void gen_exit_cleanup();
+// For a run without a terminal, whose guard would do it otherwise: a signal
+// that ends the run takes its unfinished makefile with it, and a write past
+// the file-size limit fails as a write error instead of ending the run.
+void gen_guard_without_terminal();

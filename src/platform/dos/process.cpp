@@ -38,6 +38,38 @@ void dos_eputs(const char *text)
     std::fflush(stderr);
 }
 
+namespace {
+
+// The signals that end a process by default, the crash signals and SIGXFSZ
+// aside.
+const int ENDING_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU};
+
+void clean_up_and_end(int sig)
+{
+    dos_exit_cleanup();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);  // delivered, by the default action, once this returns
+}
+
+}  // namespace
+
+void dos_clean_up_on_ending_signals()
+{
+    for (int sig : ENDING_SIGNALS) {
+        struct sigaction sa {};
+        if (sigaction(sig, nullptr, &sa) == 0 && sa.sa_handler == SIG_IGN)
+            continue;
+        sa = {};
+        sa.sa_handler = clean_up_and_end;
+        sigemptyset(&sa.sa_mask);
+        for (int other : ENDING_SIGNALS)
+            sigaddset(&sa.sa_mask, other);
+        sigaction(sig, &sa, nullptr);
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 long dos_process_id() { return static_cast<long>(getpid()); }
 
 bool dos_process_exists(long pid)

@@ -18,6 +18,12 @@ long dos_process_id();
 // Whether a process of that number exists now (it may be another user's).
 bool dos_process_exists(long pid);
 
+// From now on each signal that would end the process (but one it was started
+// ignoring, the crash signals aside) first does dos_exit_cleanup and then
+// ends it as the signal does; SIGXFSZ is ignored, so that a write past the
+// file-size limit fails with EFBIG. For a process no terminal guard watches.
+void dos_clean_up_on_ending_signals();
+
 // The longest name dos_remove_on_exit keeps, with its terminator.
 constexpr int DOS_REMOVE_NAME_SIZE = 256;
 // From now on dos_exit_cleanup removes the file of that name (a relative
